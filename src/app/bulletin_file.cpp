@@ -1,0 +1,178 @@
+#include "app/bulletin_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/fatal_error.h"
+
+namespace {
+
+// The new file while it is half made, for FatalError and the signal handlers.
+std::atomic<char*> pendingFile{nullptr};
+
+void RemovePendingFile() {
+    char* path = pendingFile.exchange(nullptr);
+    if (path != nullptr) unlink(path);  // async-signal-safe, and free() is not needed then
+}
+
+extern "C" void OnInterrupt(int) {
+    RemovePendingFile();
+    _exit(255);
+}
+
+extern "C" void OnTermination(int signal) {
+    RemovePendingFile();
+    raise(signal);  // the handler was reset on entry, so this ends the process
+}
+
+void Handle(int signal, void (*handler)(int), int flags) {
+    struct sigaction previous;
+    sigaction(signal, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) return;  // as nohup and job control asked
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+[[noreturn]] void Fail(const char* operation, const BulletinFile& file, int error) {
+    FailFileOperation(operation, file.name, error, Direction::Writing);
+}
+
+// The file a name finally leads to: a symbolic link is replaced by what it points to.
+std::string FollowLinks(const std::string& name) {
+    std::string path = name;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        char link[PATH_MAX];
+        ssize_t length = readlink(path.c_str(), link, sizeof link - 1);
+        if (length < 0) break;
+        std::string target(link, static_cast<std::size_t>(length));
+        std::string::size_type slash = path.rfind('/');
+        bool relative = target[0] != '/' && slash != std::string::npos;
+        path = relative ? path.substr(0, slash + 1) + target : target;
+    }
+    return path;
+}
+
+// A hidden name beside the target; the target's own name may already be as long as a
+// directory entry can be, so only its start is used.
+std::string TemporaryTemplate(const std::string& target) {
+    std::string::size_type slash = target.rfind('/');
+    std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    return directory + "." + base.substr(0, 200) + ".XXXXXX";
+}
+
+mode_t PlainCreateMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Creates the new file and registers it, with signals held so that none can come between
+// the two and leave it behind. Returns the host error when the directory refuses it.
+int CreateTemporary(BulletinFile& file) {
+    std::string path = TemporaryTemplate(file.target);
+    sigset_t all, saved;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &saved);
+    int handle = mkostemp(path.data(), O_CLOEXEC);
+    int error = handle < 0 ? errno : 0;
+    if (handle >= 0) pendingFile.store(strdup(path.c_str()));
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+    file.handle = handle;
+    return error;
+}
+
+void WriteAll(BulletinFile& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t wrote = write(file.handle, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) Fail("write", file, errno);
+        if (wrote == 0) Fail("write", file, ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+}
+
+// Makes the rename itself durable; a directory that cannot be synced is no failure.
+void SyncDirectoryOf(const std::string& target) {
+    std::string::size_type slash = target.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    int handle = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) return;
+    fsync(handle);
+    close(handle);
+}
+
+}  // namespace
+
+void InstallInterruptHandlers() {
+    Handle(SIGINT, OnInterrupt, 0);
+    Handle(SIGTERM, OnTermination, SA_RESETHAND | SA_NODEFER);
+    Handle(SIGHUP, OnTermination, SA_RESETHAND | SA_NODEFER);
+}
+
+BulletinFile CreateBulletin(const std::string& name) {
+    BulletinFile file{name, FollowLinks(name)};
+    struct stat existing;
+    bool exists = stat(name.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) Fail("create", file, errno);
+    if (exists && S_ISDIR(existing.st_mode)) Fail("create", file, EISDIR);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        file.way = BulletinWay::Direct;
+        file.handle = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (file.handle < 0) Fail("create", file, errno);
+        return file;
+    }
+    // An old bulletin that may not be written stays untouched and stops the run.
+    int oldHandle = -1;
+    if (exists) {
+        oldHandle = open(file.target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (oldHandle < 0) Fail("create", file, errno);
+    }
+    int error = CreateTemporary(file);
+    if (error != 0) {
+        bool refused = error == EACCES || error == EPERM;
+        if (oldHandle < 0 || !refused) Fail("create", file, error);
+        file.way = BulletinWay::InPlace;
+        file.handle = oldHandle;
+        return file;
+    }
+    if (oldHandle >= 0) close(oldHandle);
+    if (exists) {
+        // Root replacing another user's bulletin keeps it theirs; others cannot, and need not.
+        [[maybe_unused]] int ignored = fchown(file.handle, existing.st_uid, existing.st_gid);
+    }
+    mode_t mode = exists ? existing.st_mode & 07777 : PlainCreateMode();
+    if (fchmod(file.handle, mode) != 0) Fail("create", file, errno);
+    return file;
+}
+
+void CommitBulletin(BulletinFile& file, std::string_view page) {
+    if (file.way == BulletinWay::InPlace && ftruncate(file.handle, 0) != 0)
+        Fail("write", file, errno);
+    WriteAll(file, page);
+    if (file.way != BulletinWay::Direct && fsync(file.handle) != 0) Fail("sync", file, errno);
+    int handle = file.handle;
+    file.handle = -1;
+    if (close(handle) != 0) Fail("close", file, errno);
+    if (file.way != BulletinWay::Replace) return;
+    char* temporary = pendingFile.load();
+    if (rename(temporary, file.target.c_str()) != 0) Fail("replace", file, errno);
+    pendingFile.store(nullptr);
+    std::free(temporary);
+    SyncDirectoryOf(file.target);
+}
+
+void AbandonBulletin() { RemovePendingFile(); }

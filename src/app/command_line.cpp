@@ -1,0 +1,48 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+int DigitValue(char c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    int letter = std::tolower(static_cast<unsigned char>(c));
+    if (base == 16 && letter >= 'a' && letter <= 'f') return letter - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<int> ParseProcessingCode(std::string_view text) {
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos) return std::nullopt;
+    bool negative = text[at] == '-';
+    if (text[at] == '+' || text[at] == '-') ++at;
+    int base = 10;
+    if (at < text.size() && text[at] == '$') {
+        base = 16;
+        ++at;
+    }
+    if (at == text.size()) return std::nullopt;
+    // Anything above 4 is out of range however large, so the value is held at 5.
+    int value = 0;
+    for (; at < text.size(); ++at) {
+        int digit = DigitValue(text[at], base);
+        if (digit < 0) return std::nullopt;
+        value = std::min(value * base + digit, 5);
+    }
+    if (negative || value < 1 || value > 4) return std::nullopt;
+    return value;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))
+        return {Request::ShowHelp, {}, {}};
+    if (arguments.size() == 1 && arguments[0] == "--version")
+        return {Request::ShowVersion, {}, {}};
+    if (arguments.size() != 2 || arguments[1].empty()) return {};
+    std::optional<int> code = ParseProcessingCode(arguments[0]);
+    if (!code) return {};
+    return {Request::MakeBulletin, ModeForCode(*code), arguments[1]};
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "style/page.h"
+
+enum class Request { MakeBulletin, ShowHelp, ShowVersion, BadCommandLine };
+
+struct CommandLine {
+    Request request = Request::BadCommandLine;
+    BulletinMode mode;
+    std::string bulletinName;
+};
+
+// The arguments after the program's name: a processing code and the bulletin's name, or
+// --help, -h or --version alone.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// A whole number after optional spaces and a sign, in decimal or as "$" and hexadecimal
+// digits, with nothing after it; empty unless it is 1 to 4.
+std::optional<int> ParseProcessingCode(std::string_view text);

@@ -1,0 +1,98 @@
+// The host's side of reading the board's record files.
+#include "data/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/fatal_error.h"
+
+namespace {
+
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+std::size_t Unread(const RecordFile& file) { return file.buffer.size() - file.bufferStart; }
+
+// Appends the next block to the buffer; false at the end of the file.
+bool ReadBlock(RecordFile& file) {
+    file.buffer.erase(0, file.bufferStart);
+    file.bufferStart = 0;
+    std::size_t had = file.buffer.size();
+    file.buffer.resize(had + kReadBlock);
+    ssize_t got;
+    do got = read(file.handle, file.buffer.data() + had, kReadBlock);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) FailFileOperation("read", file.name, errno, Direction::Reading);
+    file.buffer.resize(had + static_cast<std::size_t>(got));
+    return got > 0;
+}
+
+[[noreturn]] void FailCutShort(const RecordFile& file, std::int64_t record, std::size_t got) {
+    FatalError(100, "read " + file.name + ": record " + std::to_string(record) +
+                        " is cut short (" + std::to_string(got) + " of " +
+                        std::to_string(file.recordSize) + " bytes)");
+}
+
+// Opens read-only, since nothing here ever writes the board's files. Returns the
+// host error of a failed open, or 0.
+int OpenForRecords(const std::string& name, std::size_t recordSize, RecordFile& file) {
+    int handle;
+    do handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    while (handle < 0 && errno == EINTR);
+    if (handle < 0) return errno;
+    struct stat info;
+    int error = fstat(handle, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (error != 0) {
+        close(handle);
+        return error;
+    }
+    file = RecordFile{handle, name, recordSize, 0, {}, 0};
+    return 0;
+}
+
+}  // namespace
+
+int TryOpenRecordFile(const std::string& name, std::size_t recordSize, RecordFile& file) {
+    int error = OpenForRecords(name, recordSize, file);
+    return error == 0 ? 0 : FileErrorNumber(name, error, Direction::Reading);
+}
+
+RecordFile OpenRecordFile(const std::string& name, std::size_t recordSize) {
+    RecordFile file;
+    int error = OpenForRecords(name, recordSize, file);
+    if (error != 0) FailFileOperation("open", name, error, Direction::Reading);
+    return file;
+}
+
+bool AtEndOfFile(RecordFile& file) { return Unread(file) == 0 && !ReadBlock(file); }
+
+std::string ReadRecord(RecordFile& file) {
+    while (Unread(file) < file.recordSize && ReadBlock(file)) {
+    }
+    ++file.recordsRead;
+    if (Unread(file) < file.recordSize) FailCutShort(file, file.recordsRead, Unread(file));
+    std::string record = file.buffer.substr(file.bufferStart, file.recordSize);
+    file.bufferStart += file.recordSize;
+    return record;
+}
+
+std::int64_t SkipRemainingRecords(RecordFile& file) {
+    std::int64_t skipped = 0;
+    for (;;) {
+        std::size_t whole = Unread(file) / file.recordSize;
+        skipped += static_cast<std::int64_t>(whole);
+        file.bufferStart += whole * file.recordSize;
+        if (!ReadBlock(file)) break;
+    }
+    file.recordsRead += skipped;
+    if (Unread(file) > 0) FailCutShort(file, file.recordsRead + 1, Unread(file));
+    return skipped;
+}
+
+void CloseRecordFile(RecordFile& file) {
+    int handle = file.handle;
+    file.handle = -1;
+    if (close(handle) != 0) FailFileOperation("close", file.name, errno, Direction::Reading);
+}

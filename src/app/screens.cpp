@@ -1,0 +1,86 @@
+#include "app/screens.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDashStarPairs = 38;
+
+void WriteBannerRule(Console& console, std::mt19937& random, PcColor bracketColour) {
+    SetConsoleColor(console, bracketColour);
+    WriteConsoleText(console, "[");
+    for (int pair = 0; pair < kDashStarPairs; ++pair) {
+        SetConsoleColor(console, DrawBannerColour(random));
+        WriteConsoleText(console, "-");
+        SetConsoleColor(console, DrawBannerColour(random));
+        WriteConsoleText(console, "*");
+    }
+    SetConsoleColor(console, DrawBannerColour(random));
+    WriteConsoleText(console, "-");
+    SetConsoleColor(console, bracketColour);
+    WriteConsoleLine(console, "]");
+}
+
+void WriteColouredLine(Console& console, PcColor colour, std::string_view text) {
+    SetConsoleColor(console, colour);
+    WriteConsoleLine(console, text);
+}
+
+}  // namespace
+
+PcColor DrawBannerColour(std::mt19937& random) {
+    return std::uniform_int_distribution<PcColor>(1, 14)(random);
+}
+
+void WriteBanner(Console& console, std::mt19937& random) {
+    ClearConsole(console);
+    WriteColouredLine(console, 9, "Vantle v1.1 - the day's callers and the week's activity");
+    PcColor bracketColour = DrawBannerColour(random);
+    WriteBannerRule(console, random, bracketColour);
+    WriteColouredLine(console, 11,
+                      "             From Lantern Harbor BBS, 1:342/71, (207) 555-0143");
+    WriteBannerRule(console, random, bracketColour);
+    WriteConsoleLine(console);
+}
+
+void WriteUsage(Console& console, std::mt19937& random, std::string_view programPath) {
+    WriteBanner(console, random);
+    WriteColouredLine(console, 2, "The correct command line parameters for Vantle are:");
+    WriteColouredLine(console, 10, "Vantle Parameter-A Parameter-B");
+    WriteConsoleLine(console);
+    WriteColouredLine(console, 15, "A - Bulletin processing code:");
+    WriteColouredLine(console, 12, "    1 = ANSI with IBM graphics characters");
+    WriteColouredLine(console, 14, "    2 = ANSI with no IBM graphics characters");
+    WriteColouredLine(console, 11, "    3 = Ascii with IBM graphics characters");
+    WriteColouredLine(console, 7, "    4 = Ascii with no IBM graphics characters");
+    WriteConsoleLine(console);
+    WriteColouredLine(console, 1, "B - Output filename");
+    WriteConsoleLine(console, "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt");
+    WriteConsoleLine(console,
+                     "    in which case the file will be generated in the processing directory");
+    WriteConsoleLine(console);
+    WriteColouredLine(console, 9, "So a proper example could be");
+    WriteConsoleLine(console, UsageExampleLine(programPath));
+    WriteConsoleLine(console, "Capitalization does not matter");
+}
+
+void WriteStatusMissing(Console& console, std::mt19937& random) {
+    WriteBanner(console, random);
+    WriteConsoleLine(console);
+    WriteColouredLine(console, 4,
+                      "            Vantle could not find the Status.Dat file in the");
+    WriteConsoleLine(console,
+                     "        current directory, please run Vantle in your Main BBS directory");
+    WriteConsoleLine(console);
+}
+
+std::string UsageExampleLine(std::string_view programPath) {
+    std::string_view cut = programPath.substr(0, 60);
+    // The program's file name and the separator before it, measured on the whole path.
+    std::size_t slash = programPath.rfind('/');
+    std::size_t fileName =
+        slash == std::string_view::npos ? programPath.size() : programPath.size() - slash - 1;
+    std::size_t drop = std::min(cut.size(), fileName + 1);
+    std::string prefix(cut.substr(0, cut.size() - drop));
+    return prefix + "> Vantle 1 " + prefix + "/Afiles/Vantle.ANS";
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "app/console.h"
+
+// Draws the banner's colours: 1 to 14, never black or white, each as likely.
+PcColor DrawBannerColour(std::mt19937& random);
+
+// The five banner lines that head every screen, with the console cleared first.
+void WriteBanner(Console& console, std::mt19937& random);
+
+// The banner, then how to call the program. `programPath` is the program's own full path.
+void WriteUsage(Console& console, std::mt19937& random, std::string_view programPath);
+
+// The banner, then the notice that "Status.Dat" is not in the current directory.
+void WriteStatusMissing(Console& console, std::mt19937& random);
+
+// "DIR> Vantle 1 DIR/Afiles/Vantle.ANS", where DIR is the directory that holds the
+// program, from its path cut to 60 characters.
+std::string UsageExampleLine(std::string_view programPath);

@@ -1,0 +1,12 @@
+#include "app/status_file.h"
+
+#include "data/record_file.h"
+
+int LoadStatus(StatusRecord& status) {
+    RecordFile file;
+    if (int error = TryOpenRecordFile("Status.Dat", kStatusRecordSize, file); error != 0)
+        return error;
+    status = DecodeStatusRecord(ReadRecord(file));
+    CloseRecordFile(file);
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Board texts reach every caller's terminal, so bytes 0 to 31 are dropped from them: the
+// first `capacity` bytes of 32 and above remain, in their order (bytes 128 to 255 stay).
+std::string DropControlBytes(std::string_view text, std::size_t capacity);
+
+// The board's name as the header shows it.
+std::string CleanBoardName(std::string_view boardName);
