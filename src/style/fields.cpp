@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -27,7 +26,10 @@ Digits TruncatedDigits(double magnitude) {
     Digits out;
     out.digits += exact[0];
     out.digits += exact.substr(2, kSignificantDigits - 1);
-    out.exponent = std::atoi(exact.data() + exact.find('e') + 1);
+    // The exponent is parsed within the converted text; the buffer holds nothing after it.
+    std::size_t e = exact.find('e') + 1;
+    if (exact[e] == '+') ++e;
+    std::from_chars(exact.data() + e, exact.data() + exact.size(), out.exponent);
     return out;
 }
 

@@ -1,0 +1,142 @@
+#include "app/screens.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> ConsoleLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(UsageExampleLine, BuiltFromTheProgramsDirectory) {
+    struct Case {
+        std::string path;
+        std::string line;
+    };
+    std::string seventy = "/" + std::string(62, 'd') + "/vantle";  // 70 characters
+    const Case cases[] = {
+        {"/usr/local/bin/vantle", "/usr/local/bin> Vantle 1 /usr/local/bin/Afiles/Vantle.ANS"},
+        {"/vantle", "> Vantle 1 /Afiles/Vantle.ANS"},
+        {"", "> Vantle 1 /Afiles/Vantle.ANS"},
+        {"vantle", "> Vantle 1 /Afiles/Vantle.ANS"},
+        // cut to 60 first, then the file name's length and its separator come off
+        {seventy, seventy.substr(0, 53) + "> Vantle 1 " + seventy.substr(0, 53) + "/Afiles/Vantle.ANS"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UsageExampleLine(c.path), c.line) << c.path;
+}
+
+TEST(Banner, PlainLinesWithoutColour) {
+    Console console;
+    std::mt19937 random(1);
+    WriteBanner(console, random);
+    std::vector<std::string> lines = ConsoleLines(console.text);
+    ASSERT_EQ(lines.size(), 5u);
+    std::string rule = "[";
+    for (int pair = 0; pair < 38; ++pair) rule += "-*";
+    rule += "-]";
+    EXPECT_EQ(lines[1], rule);
+    EXPECT_EQ(lines[3], rule);
+    EXPECT_EQ(lines[1].size(), 79u);
+    EXPECT_LE(lines[0].size(), 79u);
+    EXPECT_EQ(lines[2].substr(0, 13), std::string(13, ' '));
+    EXPECT_LE(lines[2].size(), 79u);
+    EXPECT_TRUE(std::regex_search(lines[2], std::regex(R"(\d+:\d+/\d+)")));
+    EXPECT_NE(lines[2].find("555"), std::string::npos);
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(console.text.find('\x1b'), std::string::npos);
+}
+
+// The colour each printed character of a rule line was written in.
+std::vector<int> RuleColours(const std::string& line) {
+    std::vector<int> colours;
+    std::regex piece(R"(\x1b\[([01])m\x1b\[3([0-7])m([-*\[\]]))");
+    const int kPcFromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (std::sregex_iterator at(line.begin(), line.end(), piece), end; at != end; ++at)
+        colours.push_back(kPcFromAnsi[std::stoi((*at)[2])] + ((*at)[1] == "1" ? 8 : 0));
+    return colours;
+}
+
+TEST(Banner, RandomColoursNeverBlackOrWhiteAndOneBracketColour) {
+    std::set<int> seen;
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        Console console{true, {}};
+        std::mt19937 random(seed);
+        WriteBanner(console, random);
+        std::vector<std::string> lines = ConsoleLines(console.text);
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[0].substr(0, 11), "\x1b[0m\x1b[2J\x1b[H");  // cleared first
+        std::vector<int> first = RuleColours(lines[1]), second = RuleColours(lines[3]);
+        ASSERT_EQ(first.size(), 79u);
+        ASSERT_EQ(second.size(), 79u);
+        EXPECT_EQ(first.front(), first.back());
+        EXPECT_EQ(second.front(), first.front());
+        EXPECT_EQ(second.back(), first.front());
+        for (int colour : first) {
+            EXPECT_GE(colour, 1);
+            EXPECT_LE(colour, 14);
+            seen.insert(colour);
+        }
+    }
+    EXPECT_EQ(seen.size(), 14u);
+}
+
+TEST(Usage, TheBannerThenHowToCall) {
+    Console console;
+    std::mt19937 random(1);
+    WriteUsage(console, random, "/opt/bbs/vantle");
+    std::vector<std::string> lines = ConsoleLines(console.text);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()),
+              (std::vector<std::string>{
+                  "The correct command line parameters for Vantle are:",
+                  "Vantle Parameter-A Parameter-B",
+                  "",
+                  "A - Bulletin processing code:",
+                  "    1 = ANSI with IBM graphics characters",
+                  "    2 = ANSI with no IBM graphics characters",
+                  "    3 = Ascii with IBM graphics characters",
+                  "    4 = Ascii with no IBM graphics characters",
+                  "",
+                  "B - Output filename",
+                  "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt",
+                  "    in which case the file will be generated in the processing directory",
+                  "",
+                  "So a proper example could be",
+                  "/opt/bbs> Vantle 1 /opt/bbs/Afiles/Vantle.ANS",
+                  "Capitalization does not matter"}));
+}
+
+TEST(Usage, LineColours) {
+    Console console{true, {}};
+    std::mt19937 random(1);
+    WriteUsage(console, random, "/opt/bbs/vantle");
+    std::vector<std::string> lines = ConsoleLines(console.text);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines[5], "\x1b[0m\x1b[32mThe correct command line parameters for Vantle are:");
+    EXPECT_EQ(lines[9], "\x1b[1m\x1b[31m    1 = ANSI with IBM graphics characters");
+    EXPECT_EQ(lines[12], "\x1b[0m\x1b[37m    4 = Ascii with no IBM graphics characters");
+    EXPECT_EQ(lines[15], "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt");
+    EXPECT_EQ(lines[18], "\x1b[1m\x1b[34mSo a proper example could be");
+}
+
+TEST(StatusMissing, TheBannerThenTheNotice) {
+    Console console{true, {}};
+    std::mt19937 random(1);
+    WriteStatusMissing(console, random);
+    std::vector<std::string> lines = ConsoleLines(console.text);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], "\x1b[0m\x1b[31m            Vantle could not find the Status.Dat file in the");
+    EXPECT_EQ(lines[7], "        current directory, please run Vantle in your Main BBS directory");
+    EXPECT_EQ(lines[8], "");
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Runs that fail: the report, the exit status, and what is left behind.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+
+#include "board_fixture.h"
+
+namespace {
+
+struct FailureCase {
+    const char* what;
+    std::function<void(const std::string& board)> breakBoard;
+    std::string bulletin;  // as given on the command line, in the board's directory
+    int status;
+    std::string report;
+    bool banner;  // a failure after the bulletin was set up shows the banner first
+};
+
+void Truncate(const std::string& path, off_t size) { ASSERT_EQ(truncate(path.c_str(), size), 0); }
+
+void SetDataPath(const std::string& board, const std::string& dataPath) {
+    StatusRecord status = DecodeStatusRecord(ReadFileBytes(board + "/Status.Dat"));
+    status.dataPath = dataPath;
+    WriteFileBytes(board + "/Status.Dat", EncodeStatusRecord(status));
+}
+
+const FailureCase kFailures[] = {
+    {"Status.Dat one byte short",
+     [](const std::string& board) { Truncate(board + "/Status.Dat", 5665); }, "VANTLE.ANS", 100,
+     "Runtime error 100 at read Status.Dat: record 1 is cut short (5665 of 5666 bytes).\r\n",
+     false},
+    {"bulletin in a missing directory", [](const std::string&) {}, "nowhere/VANTLE.ANS", 3,
+     "Runtime error 003 at create nowhere/VANTLE.ANS: No such file or directory.\r\n", false},
+    {"bulletin under a file", [](const std::string& board) { WriteFileBytes(board + "/plain", ""); },
+     "plain/VANTLE.ANS", 3, "Runtime error 003 at create plain/VANTLE.ANS: Not a directory.\r\n",
+     false},
+    {"bulletin name is a directory", [](const std::string& board) { MakeDirectory(board + "/pages"); },
+     "pages", 5, "Runtime error 005 at create pages: Is a directory.\r\n", false},
+    {"bulletin component too long", [](const std::string&) {}, std::string(256, 'b'), 3,
+     "Runtime error 003 at create " + std::string(256, 'b') + ": File name too long.\r\n", false},
+    {"bulletin on a full disk", [](const std::string&) {}, "/dev/full", 101,
+     "Runtime error 101 at write /dev/full: No space left on device.\r\n", true},
+    {"Laston.Dat missing", [](const std::string& board) { unlink((board + "/DATA/Laston.Dat").c_str()); },
+     "VANTLE.ANS", 2, "Runtime error 002 at open DATA/Laston.Dat: No such file or directory.\r\n",
+     true},
+    {"Laston.Dat cut short", [](const std::string& board) { Truncate(board + "/DATA/Laston.Dat", 75); },
+     "VANTLE.ANS", 100,
+     "Runtime error 100 at read DATA/Laston.Dat: record 2 is cut short (1 of 74 bytes).\r\n", true},
+    {"Laston.Dat cut short after many records",
+     [](const std::string& board) { Truncate(board + "/DATA/Laston.Dat", 74 * 9 + 73); },
+     "VANTLE.ANS", 100,
+     "Runtime error 100 at read DATA/Laston.Dat: record 10 is cut short (73 of 74 bytes).\r\n",
+     true},
+    {"Laston.Dat is a directory",
+     [](const std::string& board) {
+         unlink((board + "/DATA/Laston.Dat").c_str());
+         MakeDirectory(board + "/DATA/Laston.Dat");
+     },
+     "VANTLE.ANS", 5, "Runtime error 005 at open DATA/Laston.Dat: Is a directory.\r\n", true},
+    {"data directory missing", [](const std::string& board) { SetDataPath(board, "ARCHIVE/"); },
+     "VANTLE.ANS", 3,
+     "Runtime error 003 at open ARCHIVE/Laston.Dat: No such file or directory.\r\n", true},
+    {"data path without its separator", [](const std::string& board) { SetDataPath(board, "DATA"); },
+     "VANTLE.ANS", 2, "Runtime error 002 at open DATALaston.Dat: No such file or directory.\r\n",
+     true},
+    {"Zlog.Dat missing", [](const std::string& board) { unlink((board + "/DATA/Zlog.Dat").c_str()); },
+     "VANTLE.ANS", 2, "Runtime error 002 at open DATA/Zlog.Dat: No such file or directory.\r\n",
+     true},
+    {"Zlog.Dat one byte short of six days",
+     [](const std::string& board) { Truncate(board + "/DATA/Zlog.Dat", 269); }, "VANTLE.ANS", 100,
+     "Runtime error 100 at read DATA/Zlog.Dat: record 6 is cut short (44 of 45 bytes).\r\n", true},
+    {"Zlog.Dat of five days",
+     [](const std::string& board) { Truncate(board + "/DATA/Zlog.Dat", 225); }, "VANTLE.ANS", 100,
+     "Runtime error 100 at read DATA/Zlog.Dat: record 6 is cut short (0 of 45 bytes).\r\n", true},
+};
+
+class FailedRun : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailedRun, ReportsAndLeavesTheOldBulletinAndTheBoardAsTheyWere) {
+    const FailureCase& c = GetParam();
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    c.breakBoard(temp.path);
+    WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page\r\n");
+    std::vector<std::string> before = DirectoryEntries(temp.path);
+    std::vector<std::string> dataBefore = DirectoryEntries(temp.path + "/DATA");
+
+    RunResult run = RunVantle(temp.path, {"1", c.bulletin});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.report);
+    EXPECT_EQ(run.err.find("[-*-*") != std::string::npos, c.banner) << run.err;
+    EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "yesterday's page\r\n");
+    EXPECT_EQ(DirectoryEntries(temp.path), before);  // nothing half made is left
+    EXPECT_EQ(DirectoryEntries(temp.path + "/DATA"), dataBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedRun, testing::ValuesIn(kFailures),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST(BoardFiles, AreNeverWritten) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    const char* files[] = {"/Status.Dat", "/DATA/Laston.Dat", "/DATA/Zlog.Dat"};
+    // Read-only files in read-only directories: readable is all the program needs.
+    for (const char* file : files) chmod((temp.path + file).c_str(), 0444);
+    chmod((temp.path + "/DATA").c_str(), 0555);
+    struct stat before[3];
+    for (int i = 0; i < 3; ++i) before[i] = StatOf(temp.path + files[i]);
+    TempDir out;
+    chmod(out.path.c_str(), 0777);
+    RunOptions options;
+    options.asUnprivilegedUser = true;
+    RunResult run = RunVantle(temp.path, {"1", out.path + "/page"}, options);
+    EXPECT_EQ(run.status, 0) << run.out;
+    BoardFiles sample = SampleBoardFiles();
+    EXPECT_EQ(ReadFileBytes(temp.path + files[0]), sample.status);
+    EXPECT_EQ(ReadFileBytes(temp.path + files[1]), sample.laston);
+    EXPECT_EQ(ReadFileBytes(temp.path + files[2]), sample.zlog);
+    for (int i = 0; i < 3; ++i) {
+        struct stat after = StatOf(temp.path + files[i]);
+        EXPECT_EQ(after.st_mtim.tv_sec, before[i].st_mtim.tv_sec) << files[i];
+        EXPECT_EQ(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec) << files[i];
+    }
+}
+
+TEST(BoardFiles, EmptyLastCallersIsNoError) {
+    TempDir temp;
+    BoardFiles files = SampleBoardFiles();
+    files.laston.clear();
+    WriteBoard(temp.path, files);
+    RunResult run = RunVantle(temp.path, {"4", "page"});
+    EXPECT_EQ(run.status, 0) << run.out;
+}
+
+}  // namespace

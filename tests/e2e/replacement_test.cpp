@@ -1,0 +1,113 @@
+// How a new page takes the place of the old one.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "board_fixture.h"
+
+namespace {
+
+struct Board {
+    Board() { WriteBoard(temp.path, SampleBoardFiles()); }
+    std::string Path(const std::string& name) const { return temp.path + "/" + name; }
+    TempDir temp;
+};
+
+std::string ExpectedPage(int code) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    RunVantle(temp.path, {std::to_string(code), "page"});
+    return ReadFileBytes(temp.path + "/page");
+}
+
+TEST(Replacement, NewBulletinGetsAPlainCreatesPermissions) {
+    Board board;
+    ASSERT_EQ(RunVantle(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_mode & 07777, 0666 & ~mask);
+}
+
+TEST(Replacement, OldBulletinIsReplacedWholeAndKeepsItsPermissions) {
+    Board board;
+    WriteFileBytes(board.Path("VANTLE.ANS"), std::string(20000, 'x'));
+    chmod(board.Path("VANTLE.ANS").c_str(), 0640);
+    ASSERT_EQ(RunVantle(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(board.Path("VANTLE.ANS")), ExpectedPage(4));
+    EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_mode & 07777, 0640u);
+    EXPECT_EQ(DirectoryEntries(board.temp.path),
+              (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
+}
+
+TEST(Replacement, SymbolicLinkReplacesTheFileItPointsTo) {
+    Board board;
+    MakeDirectory(board.Path("pages"));
+    WriteFileBytes(board.Path("pages/real.ans"), "old");
+    ASSERT_EQ(symlink("pages/real.ans", board.Path("VANTLE.ANS").c_str()), 0);
+    ASSERT_EQ(RunVantle(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_TRUE(S_ISLNK(StatOf(board.Path("VANTLE.ANS")).st_mode));
+    EXPECT_EQ(ReadFileBytes(board.Path("pages/real.ans")), ExpectedPage(4));
+    EXPECT_EQ(DirectoryEntries(board.Path("pages")), std::vector<std::string>{"real.ans"});
+}
+
+TEST(Replacement, NamesAreUsedWhole) {
+    for (std::size_t length : {100u, 255u}) {
+        Board board;
+        std::string name(length, 'n');
+        ASSERT_EQ(RunVantle(board.temp.path, {"4", name}).status, 0) << length;
+        EXPECT_EQ(ReadFileBytes(board.Path(name)), ExpectedPage(4)) << length;
+        EXPECT_EQ(DirectoryEntries(board.temp.path),
+                  (std::vector<std::string>{"DATA", "Status.Dat", name}));
+    }
+}
+
+TEST(Replacement, DevicesAreWrittenDirectly) {
+    Board board;
+    RunResult run = RunVantle(board.temp.path, {"4", "/dev/null"});
+    EXPECT_EQ(run.status, 0) << run.out;
+}
+
+TEST(Replacement, BulletinTheUserMayNotWriteStaysUntouched) {
+    if (!RunningAsRoot() && access("/", W_OK) == 0) GTEST_SKIP() << "cannot lose write access here";
+    Board board;
+    chmod(board.temp.path.c_str(), 0777);
+    WriteFileBytes(board.Path("VANTLE.ANS"), "old page");
+    chmod(board.Path("VANTLE.ANS").c_str(), 0444);
+    RunOptions options;
+    options.asUnprivilegedUser = true;
+    RunResult run = RunVantle(board.temp.path, {"4", "VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: Permission denied.\r\n");
+    EXPECT_EQ(ReadFileBytes(board.Path("VANTLE.ANS")), "old page");
+    EXPECT_EQ(DirectoryEntries(board.temp.path),
+              (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
+}
+
+TEST(Replacement, DirectoryThatRefusesNewFilesGetsThePageInPlace) {
+    Board board;
+    MakeDirectory(board.Path("pages"));
+    WriteFileBytes(board.Path("pages/VANTLE.ANS"), std::string(9000, 'x'));
+    chmod(board.Path("pages/VANTLE.ANS").c_str(), 0666);
+    chmod(board.Path("pages").c_str(), 0555);
+    ino_t inode = StatOf(board.Path("pages/VANTLE.ANS")).st_ino;
+    RunOptions options;
+    options.asUnprivilegedUser = true;
+    RunResult run = RunVantle(board.temp.path, {"4", "pages/VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(board.Path("pages/VANTLE.ANS")), ExpectedPage(4));
+    EXPECT_EQ(StatOf(board.Path("pages/VANTLE.ANS")).st_ino, inode);
+}
+
+TEST(Replacement, DirectoryThatRefusesNewFilesWithoutAnOldBulletinIsAccessRefused) {
+    Board board;
+    MakeDirectory(board.Path("pages"));
+    chmod(board.Path("pages").c_str(), 0555);
+    RunOptions options;
+    options.asUnprivilegedUser = true;
+    RunResult run = RunVantle(board.temp.path, {"4", "pages/VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, "Runtime error 005 at create pages/VANTLE.ANS: Permission denied.\r\n");
+    EXPECT_EQ(DirectoryEntries(board.Path("pages")), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// What the console shows and how the run ends, before any page is made.
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+
+namespace {
+
+const char* const kUsageLine = "The correct command line parameters for Vantle are:";
+
+TEST(UsageScreen, BadCommandLinesShowItAndExitOne) {
+    const std::vector<std::vector<std::string>> badLines = {
+        {}, {"1"}, {"1", "a", "b"}, {"0", "a"}, {"5", "a"}, {"-1", "a"}, {"2x", "a"},
+        {"2.0", "a"}, {"x", "a"}, {"", "a"}, {"65537", "a"}, {"1", ""}};
+    for (const auto& arguments : badLines) {
+        TempDir temp;
+        WriteBoard(temp.path, SampleBoardFiles());
+        RunResult run = RunVantle(temp.path, arguments);
+        std::string shown;
+        for (const std::string& argument : arguments) shown += "'" + argument + "' ";
+        EXPECT_EQ(run.status, 1) << shown;
+        EXPECT_NE(run.err.find(kUsageLine), std::string::npos) << shown;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_FALSE(FileExists(temp.path + "/a")) << shown;
+    }
+}
+
+TEST(UsageScreen, HelpShowsItAndSucceeds) {
+    TempDir temp;
+    for (const char* help : {"--help", "-h"}) {
+        RunResult run = RunVantle(temp.path, {help});
+        EXPECT_EQ(run.status, 0) << help;
+        EXPECT_NE(run.err.find(kUsageLine), std::string::npos) << help;
+    }
+}
+
+TEST(UsageScreen, ExampleLineNamesTheProgramsDirectory) {
+    TempDir temp;
+    std::string binary = VANTLE_BINARY;
+    std::string directory = binary.substr(0, std::min<std::size_t>(binary.size(), 60));
+    directory = directory.substr(0, directory.size() - std::min(directory.size(), std::string("/vantle").size()));
+    RunResult run = RunVantle(temp.path, {"--help"});
+    EXPECT_NE(run.err.find("\n" + directory + "> Vantle 1 " + directory + "/Afiles/Vantle.ANS\n"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(Version, OneLineOnStandardOutput) {
+    TempDir temp;
+    RunResult run = RunVantle(temp.path, {"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "vantle " VANTLE_VERSION_FOR_TESTS "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Banner, TheOnlyConsoleOutputOfASuccessfulRun) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    RunOptions options;
+    options.environment.push_back("NO_COLOR=");  // not a terminal, so no colour either way
+    RunResult run = RunVantle(temp.path, {"1", "page"}, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 5);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+    ASSERT_GE(run.err.size(), 3u);
+    EXPECT_EQ(run.err.substr(run.err.size() - 3), "]\n\n");  // the rule, then the empty line
+}
+
+TEST(StatusMissing, NoticeAndTheOpensErrorNumber) {
+    TempDir temp;
+    WriteFileBytes(temp.path + "/VANTLE.ANS", "old page");
+    RunResult run = RunVantle(temp.path, {"1", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("Vantle could not find the Status.Dat file in the"), std::string::npos);
+    EXPECT_NE(run.err.find("please run Vantle in your Main BBS directory"), std::string::npos);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "old page");
+}
+
+TEST(StatusMissing, UnopenableStatusIsAccessRefused) {
+    TempDir temp;
+    MakeDirectory(temp.path + "/Status.Dat");
+    RunResult run = RunVantle(temp.path, {"1", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
+
+    TempDir locked;
+    WriteBoard(locked.path, SampleBoardFiles());
+    chmod((locked.path + "/Status.Dat").c_str(), 0);
+    RunOptions options;
+    options.asUnprivilegedUser = true;
+    run = RunVantle(locked.path, {"1", "/dev/null"}, options);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
+}
+
+TEST(Clock, MalformedSourceDateEpochIsRefused) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    RunOptions options;
+    options.environment = {"SOURCE_DATE_EPOCH=yesterday"};
+    RunResult run = RunVantle(temp.path, {"1", "page"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("SOURCE_DATE_EPOCH"), std::string::npos);
+    EXPECT_FALSE(FileExists(temp.path + "/page"));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include "board_fixture.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+TempDir::TempDir() {
+    std::string pattern = std::filesystem::temp_directory_path() / "vantle-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    chmod(pattern.c_str(), 0755);  // so an unprivileged run can get in
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // Restore what tests may have locked before removing.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path, ignored))
+        if (entry.is_directory(ignored)) chmod(entry.path().c_str(), 0755);
+    std::filesystem::remove_all(path, ignored);
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+void MakeDirectory(const std::string& path) { std::filesystem::create_directories(path); }
+
+struct stat StatOf(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) throw std::runtime_error("cannot stat " + path);
+    return info;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& path) {
+    std::vector<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteBoard(const std::string& directory, const BoardFiles& files) {
+    MakeDirectory(directory + "/DATA");
+    WriteFileBytes(directory + "/Status.Dat", files.status);
+    WriteFileBytes(directory + "/DATA/Laston.Dat", files.laston);
+    WriteFileBytes(directory + "/DATA/Zlog.Dat", files.zlog);
+}
+
+DayStats DayWithDate(const std::string& date) {
+    DayStats day;
+    day.date = date;
+    day.dateLength = static_cast<std::uint8_t>(date.size());
+    return day;
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+StartedRun StartVantle(const std::string& directory, const std::vector<std::string>& arguments,
+                       const RunOptions& options) {
+    std::string capture = std::filesystem::temp_directory_path() / "vantle-run-XXXXXX";
+    if (mkdtemp(capture.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    std::string outPath = capture + "/out", errPath = capture + "/err";
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (chdir(directory.c_str()) != 0) _exit(121);
+        if (options.asUnprivilegedUser && RunningAsRoot()) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(122);
+        }
+        std::vector<char*> argv{const_cast<char*>(VANTLE_BINARY)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& variable : options.environment)
+            envp.push_back(const_cast<char*>(variable.c_str()));
+        envp.push_back(nullptr);
+        execve(VANTLE_BINARY, argv.data(), envp.data());
+        _exit(127);
+    }
+    return {child, capture};
+}
+
+RunResult FinishVantle(const StartedRun& run) {
+    int status = 0;
+    waitpid(run.pid, &status, 0);
+    RunResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadFileBytes(run.capture + "/out");
+    result.err = ReadFileBytes(run.capture + "/err");
+    std::error_code ignored;
+    std::filesystem::remove_all(run.capture, ignored);
+    return result;
+}
+
+RunResult RunVantle(const std::string& directory, const std::vector<std::string>& arguments,
+                    const RunOptions& options) {
+    return FinishVantle(StartVantle(directory, arguments, options));
+}

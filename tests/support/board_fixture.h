@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "data/record_layout.h"
+#include "sample_board.h"
+
+// A directory of its own for one test, removed with everything in it at the end.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path;
+};
+
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+void MakeDirectory(const std::string& path);
+struct stat StatOf(const std::string& path);
+// Names in a directory, "." and ".." left out, sorted.
+std::vector<std::string> DirectoryEntries(const std::string& path);
+
+// Writes a board into `directory`: Status.Dat there, the data files in DATA/ (the sample
+// board's data path). An empty Laston or Zlog text is still written as an empty file.
+void WriteBoard(const std::string& directory, const BoardFiles& files);
+
+// A DayStats with a full eight-character date.
+DayStats DayWithDate(const std::string& date);
+
+struct RunResult {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::vector<std::string> environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=732143107"};
+    bool asUnprivilegedUser = false;  // as user nobody when the tests run as root
+};
+
+// Runs the built vantle in `directory` with `arguments`, standard input closed.
+RunResult RunVantle(const std::string& directory, const std::vector<std::string>& arguments,
+                    const RunOptions& options = {});
+
+// The same in two halves, for tests that act on the run while it goes on.
+struct StartedRun {
+    int pid = -1;
+    std::string capture;  // where its output goes; removed by FinishVantle
+};
+StartedRun StartVantle(const std::string& directory, const std::vector<std::string>& arguments,
+                       const RunOptions& options = {});
+RunResult FinishVantle(const StartedRun& run);
+
+// True when permissions cannot stop this process (root), so tests switch user to see them.
+bool RunningAsRoot();
