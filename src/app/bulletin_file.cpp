@@ -118,6 +118,8 @@ void SyncDirectoryOf(const std::string& target) {
 }  // namespace
 
 void InstallInterruptHandlers() {
+    // A reader that went away is a failed write like any other, reported and cleaned up.
+    signal(SIGPIPE, SIG_IGN);
     Handle(SIGINT, OnInterrupt, 0);
     Handle(SIGTERM, OnTermination, SA_RESETHAND | SA_NODEFER);
     Handle(SIGHUP, OnTermination, SA_RESETHAND | SA_NODEFER);
@@ -129,6 +131,8 @@ BulletinFile CreateBulletin(const std::string& name) {
     bool exists = stat(name.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) Fail("create", file, errno);
     if (exists && S_ISDIR(existing.st_mode)) Fail("create", file, EISDIR);
+    if (exists && S_ISSOCK(existing.st_mode))
+        FatalError(5, "create " + name + ": not a regular file or device");
     if (exists && !S_ISREG(existing.st_mode)) {
         file.way = BulletinWay::Direct;
         file.handle = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);

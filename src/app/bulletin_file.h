@@ -28,5 +28,5 @@ void CommitBulletin(BulletinFile& file, std::string_view page);
 void AbandonBulletin();
 
 // Ctrl-C ends the run at once with status 255; SIGTERM and SIGHUP end it by their own
-// signal. Each removes what the run left half made first.
+// signal. Each removes what the run left half made first. A closed pipe is a failed write.
 void InstallInterruptHandlers();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "app/fatal_error.h"
 
@@ -35,34 +36,54 @@ bool ReadBlock(RecordFile& file) {
                         std::to_string(file.recordSize) + " bytes)");
 }
 
-// Opens read-only, since nothing here ever writes the board's files. Returns the
-// host error of a failed open, or 0.
-int OpenForRecords(const std::string& name, std::size_t recordSize, RecordFile& file) {
+// Why a board file could not be opened: the run's error number and the host's words.
+struct OpenFailure {
+    int number = 0;
+    std::string reason;
+};
+
+const char* const kNotAFile = "not a regular file or device";
+
+bool IsReadableKind(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode) || S_ISBLK(mode); }
+
+// Opens read-only, since nothing here ever writes the board's files.
+OpenFailure OpenForRecords(const std::string& name, std::size_t recordSize, RecordFile& file) {
     int handle;
     do handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     while (handle < 0 && errno == EINTR);
-    if (handle < 0) return errno;
+    if (handle < 0) {
+        int error = errno;
+        struct stat info;
+        if (error == ENXIO && stat(name.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+            return {5, kNotAFile};
+        return {FileErrorNumber(name, error, Direction::Reading), std::strerror(error)};
+    }
     struct stat info;
-    int error = fstat(handle, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-    if (error != 0) {
+    OpenFailure failure;
+    if (fstat(handle, &info) != 0)
+        failure = {ErrorNumberFor(errno, Direction::Reading), std::strerror(errno)};
+    else if (S_ISDIR(info.st_mode))
+        failure = {5, std::strerror(EISDIR)};
+    else if (!IsReadableKind(info.st_mode))
+        failure = {5, kNotAFile};
+    if (failure.number != 0) {
         close(handle);
-        return error;
+        return failure;
     }
     file = RecordFile{handle, name, recordSize, 0, {}, 0};
-    return 0;
+    return {};
 }
 
 }  // namespace
 
 int TryOpenRecordFile(const std::string& name, std::size_t recordSize, RecordFile& file) {
-    int error = OpenForRecords(name, recordSize, file);
-    return error == 0 ? 0 : FileErrorNumber(name, error, Direction::Reading);
+    return OpenForRecords(name, recordSize, file).number;
 }
 
 RecordFile OpenRecordFile(const std::string& name, std::size_t recordSize) {
     RecordFile file;
-    int error = OpenForRecords(name, recordSize, file);
-    if (error != 0) FailFileOperation("open", name, error, Direction::Reading);
+    OpenFailure failure = OpenForRecords(name, recordSize, file);
+    if (failure.number != 0) FatalError(failure.number, "open " + name + ": " + failure.reason);
     return file;
 }
 

@@ -1,6 +1,10 @@
 // Runs that fail: the report, the exit status, and what is left behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <functional>
@@ -137,6 +141,48 @@ TEST(BoardFiles, EmptyLastCallersIsNoError) {
     WriteBoard(temp.path, files);
     RunResult run = RunVantle(temp.path, {"4", "page"});
     EXPECT_EQ(run.status, 0) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    std::string laston = temp.path + "/DATA/Laston.Dat";
+    unlink(laston.c_str());
+    ASSERT_EQ(mkfifo(laston.c_str(), 0644), 0);
+    int writer = open(laston.c_str(), O_RDWR);  // so that the run's open does not wait
+    RunResult run = RunVantle(temp.path, {"1", "page"});
+    close(writer);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, "Runtime error 005 at open DATA/Laston.Dat: not a regular file or device.\r\n");
+
+    unlink(laston.c_str());
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(laston.size(), sizeof address.sun_path);
+    laston.copy(address.sun_path, laston.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    run = RunVantle(temp.path, {"1", "page"});
+    close(listener);
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, "Runtime error 005 at open DATA/Laston.Dat: not a regular file or device.\r\n");
+}
+
+TEST(Console, ClosedStandardErrorIsAFailedWrite) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    WriteFileBytes(temp.path + "/VANTLE.ANS", "old page");
+    RunOptions options;
+    options.stderrIsClosedPipe = true;
+    RunResult run = RunVantle(temp.path, {"1", "VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 162);
+    EXPECT_EQ(run.out, "Runtime error 162 at write standard error: Broken pipe.\r\n");
+    EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "old page");
+    EXPECT_EQ(DirectoryEntries(temp.path), (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
 }
 
 }  // namespace

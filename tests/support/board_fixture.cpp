@@ -90,6 +90,12 @@ StartedRun StartVantle(const std::string& directory, const std::vector<std::stri
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (options.stderrIsClosedPipe) {
+            int ends[2];
+            if (pipe(ends) != 0) _exit(123);
+            close(ends[0]);
+            dup2(ends[1], 2);
+        }
         if (chdir(directory.c_str()) != 0) _exit(121);
         if (options.asUnprivilegedUser && RunningAsRoot()) {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(122);

@@ -41,6 +41,7 @@ struct RunResult {
 struct RunOptions {
     std::vector<std::string> environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=732143107"};
     bool asUnprivilegedUser = false;  // as user nobody when the tests run as root
+    bool stderrIsClosedPipe = false;  // standard error a pipe whose reader has gone
 };
 
 // Runs the built vantle in `directory` with `arguments`, standard input closed.
