@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/command_line.h"
 #include "app/console.h"
+#include "app/fatal_error.h"
 #include "app/host_paths.h"
 #include "app/screens.h"
 #include "app/status_file.h"
@@ -33,6 +34,13 @@ int ShowVersion() {
     return write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size())
                ? 0
                : 1;
+}
+
+// A data file's host name; a data path that fits nowhere ends the run.
+std::string DataFile(const StatusRecord& status, const char* fileName) {
+    FoundFile found = FindDataFile(status.dataPath, fileName);
+    if (found.errorNumber != 0) FatalError(found.errorNumber, "open " + found.name + ": " + found.reason);
+    return found.name;
 }
 
 int RefuseClock(Console& console) {
@@ -69,8 +77,8 @@ int RunVantle(int argc, char** argv) {
     WriteBanner(console, random);
     ShowOnConsole(console);
 
-    board.callers = ReadLastCallers(DataFileName(board.status.dataPath, "Laston.Dat"));
-    board.history = ReadHistory(DataFileName(board.status.dataPath, "Zlog.Dat"));
+    board.callers = ReadLastCallers(DataFile(board.status, "Laston.Dat"));
+    board.history = ReadHistory(DataFile(board.status, "Zlog.Dat"));
     CommitBulletin(bulletin, BuildBulletin(command.mode, board, ReadClock(clock)));
     return 0;
 }

@@ -1,0 +1,64 @@
+// A board kept by DOS software under an emulator: upper-case names and DOS paths.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "board_fixture.h"
+
+namespace {
+
+BoardFiles WithDataPath(const std::string& dataPath) {
+    BoardFiles files = SampleBoardFiles();
+    StatusRecord status = DecodeStatusRecord(files.status);
+    status.dataPath = dataPath;
+    files.status = EncodeStatusRecord(status);
+    return files;
+}
+
+// drive_c/BBS holds STATUS.DAT; its data directory is drive_c/BBS/Data.
+std::string WriteDriveC(const std::string& root, const BoardFiles& files) {
+    std::string main = root + "/drive_c/BBS";
+    MakeDirectory(main + "/Data");
+    WriteFileBytes(main + "/STATUS.DAT", files.status);
+    WriteFileBytes(main + "/Data/LASTON.DAT", files.laston);
+    WriteFileBytes(main + "/Data/zlog.dat", files.zlog);
+    return main;
+}
+
+TEST(DosBoard, GivesThePageOfTheSameBoardWithTheUsualNames) {
+    TempDir usual, dos;
+    WriteBoard(usual.path, SampleBoardFiles());
+    std::string main = WriteDriveC(dos.path, WithDataPath("C:\\BBS\\DATA\\"));
+    for (int code = 1; code <= 4; ++code) {
+        ASSERT_EQ(RunVantle(usual.path, {std::to_string(code), "page"}).status, 0);
+        RunResult run = RunVantle(main, {std::to_string(code), "page"});
+        ASSERT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(ReadFileBytes(main + "/page"), ReadFileBytes(usual.path + "/page")) << code;
+    }
+}
+
+TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
+    TempDir dos;
+    std::string main = WriteDriveC(dos.path, WithDataPath("C:\\BBS\\DATA\\"));
+    unlink((main + "/Data/LASTON.DAT").c_str());
+    RunResult run = RunVantle(main, {"1", "page"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "Runtime error 002 at open " + main + "/Data/Laston.Dat: No such file or directory.\r\n");
+}
+
+TEST(DosBoard, MissingDirectoryIsThree) {
+    TempDir dos;
+    std::string main = WriteDriveC(dos.path, WithDataPath("C:\\BBS\\DATA\\OLD\\"));
+    RunResult run = RunVantle(main, {"1", "page"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "Runtime error 003 at open BBS/DATA/OLD/Laston.Dat: no directory from " +
+                           main + " up holds BBS/DATA/OLD/.\r\n");
+
+    TempDir relative;
+    main = WriteDriveC(relative.path, WithDataPath("DATA\\OLD\\"));
+    run = RunVantle(main, {"1", "page"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "Runtime error 003 at open Data/OLD/Laston.Dat: No such file or directory.\r\n");
+}
+
+}  // namespace
