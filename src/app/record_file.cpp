@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -89,13 +90,19 @@ RecordFile OpenRecordFile(const std::string& name, std::size_t recordSize) {
 
 bool AtEndOfFile(RecordFile& file) { return Unread(file) == 0 && !ReadBlock(file); }
 
-std::string ReadRecord(RecordFile& file) {
+bool ReadWholeRecord(RecordFile& file, std::string& record) {
     while (Unread(file) < file.recordSize && ReadBlock(file)) {
     }
+    std::size_t got = std::min(Unread(file), file.recordSize);
+    record = file.buffer.substr(file.bufferStart, got);
+    file.bufferStart += got;
     ++file.recordsRead;
-    if (Unread(file) < file.recordSize) FailCutShort(file, file.recordsRead, Unread(file));
-    std::string record = file.buffer.substr(file.bufferStart, file.recordSize);
-    file.bufferStart += file.recordSize;
+    return got == file.recordSize;
+}
+
+std::string ReadRecord(RecordFile& file) {
+    std::string record;
+    if (!ReadWholeRecord(file, record)) FailCutShort(file, file.recordsRead, record.size());
     return record;
 }
 

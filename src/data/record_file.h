@@ -23,6 +23,9 @@ int TryOpenRecordFile(const std::string& name, std::size_t recordSize, RecordFil
 bool AtEndOfFile(RecordFile& file);
 // The next record; a record cut short ends the run with error 100.
 std::string ReadRecord(RecordFile& file);
+// The next record, or false when fewer bytes than a whole record remain (`record` then
+// holds what there was). For reports on a board, which go on past such a record.
+bool ReadWholeRecord(RecordFile& file, std::string& record);
 // Reads past every remaining record and returns how many there were; a cut-short last
 // record ends the run with error 100 as ReadRecord would.
 std::int64_t SkipRemainingRecords(RecordFile& file);

@@ -100,14 +100,14 @@ StartedRun StartVantle(const std::string& directory, const std::vector<std::stri
         if (options.asUnprivilegedUser && RunningAsRoot()) {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(122);
         }
-        std::vector<char*> argv{const_cast<char*>(VANTLE_BINARY)};
+        std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         std::vector<char*> envp;
         for (const std::string& variable : options.environment)
             envp.push_back(const_cast<char*>(variable.c_str()));
         envp.push_back(nullptr);
-        execve(VANTLE_BINARY, argv.data(), envp.data());
+        execve(options.program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     return {child, capture};

@@ -39,12 +39,14 @@ struct RunResult {
 };
 
 struct RunOptions {
+    std::string program = VANTLE_BINARY;  // or VANTLE_BOARD_BINARY
     std::vector<std::string> environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=732143107"};
     bool asUnprivilegedUser = false;  // as user nobody when the tests run as root
     bool stderrIsClosedPipe = false;  // standard error a pipe whose reader has gone
 };
 
-// Runs the built vantle in `directory` with `arguments`, standard input closed.
+// Runs the built program (vantle unless the options say) in `directory` with
+// `arguments`, standard input closed.
 RunResult RunVantle(const std::string& directory, const std::vector<std::string>& arguments,
                     const RunOptions& options = {});
 

@@ -1,0 +1,137 @@
+// vantle-board: what it says of a board, and that its status is what vantle's would be.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+
+#include "board_fixture.h"
+
+namespace {
+
+RunOptions Inspector() {
+    RunOptions options;
+    options.program = VANTLE_BOARD_BINARY;
+    return options;
+}
+
+std::string WithoutDirectory(std::string text, const std::string& directory) {
+    for (std::size_t at; (at = text.find(directory)) != std::string::npos;)
+        text.replace(at, directory.size(), "<board>");
+    return text;
+}
+
+TEST(BoardReport, SampleBoardInFull) {
+    std::string board = std::string(VANTLE_EXAMPLES_DIR) + "/board";
+    RunResult run = RunVantle(board, {}, Inspector());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(WithoutDirectory(run.out, board),
+              ReadFileBytes(std::string(VANTLE_TEST_DIR) + "/golden/board_sample.txt"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(BoardReport, DirectoryAsArgument) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    RunResult here = RunVantle(temp.path, {}, Inspector());
+    RunResult there = RunVantle("/", {temp.path}, Inspector());
+    EXPECT_EQ(there.status, 0);
+    EXPECT_EQ(there.out, here.out);
+}
+
+void Truncate(const std::string& path, off_t size) { ASSERT_EQ(truncate(path.c_str(), size), 0); }
+
+void ChangeStatus(const std::string& board, const std::function<void(std::string&)>& change) {
+    std::string status = ReadFileBytes(board + "/Status.Dat");
+    change(status);
+    WriteFileBytes(board + "/Status.Dat", status);
+}
+
+struct DefectCase {
+    const char* what;
+    std::function<void(const std::string& board)> breakBoard;
+    int status;
+    std::string finding;
+};
+
+const DefectCase kDefects[] = {
+    {"no Status.Dat", [](const std::string& b) { unlink((b + "/Status.Dat").c_str()); }, 2,
+     "! Status.Dat: cannot be opened as Status.Dat; vantle ends with error 2 after its missing-status notice"},
+    {"Status.Dat cut short", [](const std::string& b) { Truncate(b + "/Status.Dat", 5665); }, 100,
+     "! Status.Dat: 5665 bytes, shorter than its 5666-byte record; vantle ends with error 100"},
+    {"no Laston.Dat", [](const std::string& b) { unlink((b + "/DATA/Laston.Dat").c_str()); }, 2,
+     "! Laston.Dat: cannot be opened as DATA/Laston.Dat; vantle ends with error 2"},
+    {"Laston.Dat not whole records", [](const std::string& b) { Truncate(b + "/DATA/Laston.Dat", 75); },
+     100, "! Laston.Dat: record 2 is cut short (1 of 74 bytes); vantle ends with error 100"},
+    {"Zlog.Dat of five days", [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 5 * 45); }, 100,
+     "! Zlog.Dat: 5 whole days of history, fewer than the six the week table needs; vantle ends with error 100"},
+    {"Zlog.Dat not whole records", [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 269); }, 100,
+     "! Zlog.Dat: 5 whole days of history, fewer than the six the week table needs; vantle ends with error 100"},
+    {"DOS path that fits nowhere",
+     [](const std::string& b) {
+         ChangeStatus(b, [](std::string& s) { s.replace(0, 9, std::string("\x08" "C:\\NONE\\", 9)); });
+     },
+     3, "! Laston.Dat: no directory from <board> up holds NONE/; vantle ends with error 3"},
+    {"board name length byte above 80",
+     [](const std::string& b) { ChangeStatus(b, [](std::string& s) { s[560] = 90; }); }, 0,
+     "! Status.Dat boardName: its length byte says 90, above the 80 characters the field holds; vantle reads 80"},
+    {"board name with control bytes",
+     [](const std::string& b) { ChangeStatus(b, [](std::string& s) { s[562] = '\x07'; }); }, 0,
+     "! Status.Dat boardName: holds control bytes; vantle drops them"},
+    {"caller name with control bytes",
+     [](const std::string& b) {
+         std::string laston = ReadFileBytes(b + "/DATA/Laston.Dat");
+         laston[74 * 2 + 5] = '\x1b';
+         WriteFileBytes(b + "/DATA/Laston.Dat", laston);
+     },
+     0, "! Laston.Dat record 3 userName: holds control bytes; vantle drops them"},
+    {"caller name length byte above 69",
+     [](const std::string& b) {
+         std::string laston = ReadFileBytes(b + "/DATA/Laston.Dat");
+         laston[4] = 70;
+         WriteFileBytes(b + "/DATA/Laston.Dat", laston);
+     },
+     0, "! Laston.Dat record 1 userName: its length byte says 70, above the 69 characters the field holds; vantle reads 69"},
+    {"history date with control bytes",
+     [](const std::string& b) {
+         std::string zlog = ReadFileBytes(b + "/DATA/Zlog.Dat");
+         zlog[45 + 3] = '\x1b';
+         WriteFileBytes(b + "/DATA/Zlog.Dat", zlog);
+     },
+     0, "! Zlog.Dat day 2 date: holds control bytes; vantle writes all eight positions as they are"},
+};
+
+class BoardDefect : public testing::TestWithParam<DefectCase> {};
+
+TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
+    const DefectCase& c = GetParam();
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    c.breakBoard(temp.path);
+    RunResult report = RunVantle(temp.path, {}, Inspector());
+    EXPECT_EQ(report.status, c.status);
+    EXPECT_NE(WithoutDirectory(report.out, temp.path).find(c.finding + "\n"), std::string::npos)
+        << report.out;
+    TempDir out;
+    RunResult vantle = RunVantle(temp.path, {"1", out.path + "/page"});
+    EXPECT_EQ(vantle.status, report.status) << vantle.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoardDefect, testing::ValuesIn(kDefects),
+                         [](const testing::TestParamInfo<DefectCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+TEST(BoardReport, VersionIsVantlesVersion) {
+    TempDir temp;
+    RunResult inspector = RunVantle(temp.path, {"--version"}, Inspector());
+    RunResult vantle = RunVantle(temp.path, {"--version"});
+    EXPECT_EQ(inspector.status, 0);
+    EXPECT_EQ(inspector.out, "vantle-board " VANTLE_VERSION_FOR_TESTS "\n");
+    EXPECT_EQ(vantle.out, "vantle " VANTLE_VERSION_FOR_TESTS "\n");
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a sysop gets: both programs,
+# both manual pages, one version, and pages that groff finds nothing wrong with.
+set -euo pipefail
+build=$1 version=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "install test: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/vantle bin/vantle-board share/man/man1/vantle.1 share/man/man1/vantle-board.1; do
+    [ -s "$prefix/$file" ] || fail "$file is not installed"
+done
+[ "$("$prefix/bin/vantle" --version)" = "vantle $version" ] || fail "vantle --version"
+[ "$("$prefix/bin/vantle-board" --version)" = "vantle-board $version" ] || fail "vantle-board --version"
+for page in vantle vantle-board; do
+    grep -q "^\.TH [A-Z-]* 1 [0-9-]* \"vantle $version\"" "$prefix/share/man/man1/$page.1" ||
+        fail "$page.1 does not carry version $version"
+done
+if command -v groff >/dev/null; then
+    for page in "$prefix"/share/man/man1/*.1; do
+        warnings=$(groff -ww -z -man "$page" 2>&1)
+        [ -z "$warnings" ] || fail "groff warns about $(basename "$page"): $warnings"
+    done
+else
+    echo "install test: groff is not installed, so the manual pages were not linted"
+fi
+echo "install test: the install tree is complete"

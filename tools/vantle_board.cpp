@@ -1,0 +1,30 @@
+// vantle-board [DIR]: what vantle reads from the board whose main directory is DIR.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "board_report.h"
+
+int main(int argc, char** argv) {
+    std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first == "--version") {
+        std::cout << "vantle-board " VANTLE_VERSION "\n";
+        return 0;
+    }
+    if (argc > 2 || first == "--help" || first == "-h" || (!first.empty() && first[0] == '-')) {
+        std::fprintf(stderr, "usage: vantle-board [DIR]\n"
+                             "Shows what vantle reads from the board whose main directory is DIR\n"
+                             "(the current one by default), and what will make it fail.\n");
+        return first == "--help" || first == "-h" ? 0 : 1;
+    }
+    if (!first.empty() && chdir(first.c_str()) != 0) {
+        std::fprintf(stderr, "vantle-board: cannot enter %s: %s\n", first.c_str(), std::strerror(errno));
+        return 3;
+    }
+    int status = ReportOnBoard(std::cout);
+    std::cout.flush();
+    return std::cout ? status : 162;
+}
