@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/fatal_error.h"
+#include "app/host_calls.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ int CreateTemporary(BulletinFile& file) {
 
 void WriteAll(BulletinFile& file, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t wrote = write(file.handle, bytes.data(), bytes.size());
+        ssize_t wrote = WriteBulletinBytes(file.handle, bytes.data(), bytes.size());
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote < 0) Fail("write", file, errno);
         if (wrote == 0) Fail("write", file, ENOSPC);
@@ -167,13 +168,14 @@ void CommitBulletin(BulletinFile& file, std::string_view page) {
     if (file.way == BulletinWay::InPlace && ftruncate(file.handle, 0) != 0)
         Fail("write", file, errno);
     WriteAll(file, page);
-    if (file.way != BulletinWay::Direct && fsync(file.handle) != 0) Fail("sync", file, errno);
+    if (file.way != BulletinWay::Direct && SyncBulletin(file.handle) != 0) Fail("sync", file, errno);
+    // The file system may only now report a write it had deferred.
     int handle = file.handle;
     file.handle = -1;
-    if (close(handle) != 0) Fail("close", file, errno);
+    if (CloseBulletin(handle) != 0) Fail("close", file, errno);
     if (file.way != BulletinWay::Replace) return;
     char* temporary = pendingFile.load();
-    if (rename(temporary, file.target.c_str()) != 0) Fail("replace", file, errno);
+    if (RenameBulletin(temporary, file.target.c_str()) != 0) Fail("replace", file, errno);
     pendingFile.store(nullptr);
     std::free(temporary);
     SyncDirectoryOf(file.target);

@@ -1,0 +1,113 @@
+// Every length of each board file, from empty to one record past what the run needs:
+// the exit status and report are exact, the old bulletin survives every failure, and
+// nothing is left beside it. Runs go a few at a time to keep the sweep short.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "board_fixture.h"
+
+namespace {
+
+struct FileUnderTest {
+    const char* path;      // in the board
+    std::string bytes;     // the whole file; each run keeps a prefix of it
+    std::size_t recordSize;
+    std::size_t needed;    // the shortest length that succeeds
+    bool wholeRecords;     // any multiple of the record size succeeds
+};
+
+std::string Report(const char* name, std::size_t length, std::size_t recordSize) {
+    return "Runtime error 100 at read " + std::string(name) + ": record " +
+           std::to_string(length / recordSize + 1) + " is cut short (" +
+           std::to_string(length % recordSize) + " of " + std::to_string(recordSize) + " bytes).\r\n";
+}
+
+struct Slot {
+    TempDir board;
+    StartedRun run;
+    std::size_t length = 0;
+};
+
+void CheckRun(const FileUnderTest& file, Slot& slot, const std::string& report) {
+    RunResult result = FinishVantle(slot.run);
+    bool succeeds = file.wholeRecords ? slot.length % file.recordSize == 0 : slot.length >= file.needed;
+    std::string where = std::string(file.path) + " of " + std::to_string(slot.length) + " bytes";
+    if (succeeds) {
+        EXPECT_EQ(result.status, 0) << where << ": " << result.out;
+        std::string page = ReadFileBytes(slot.board.path + "/VANTLE.ANS");
+        EXPECT_EQ(page.substr(page.size() - 2), "\r\n") << where;
+    } else {
+        EXPECT_EQ(result.status, 100) << where;
+        EXPECT_EQ(result.out, report) << where;
+        EXPECT_EQ(ReadFileBytes(slot.board.path + "/VANTLE.ANS"), "yesterday's page") << where;
+    }
+    EXPECT_EQ(DirectoryEntries(slot.board.path),
+              (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}))
+        << where;
+}
+
+void SweepLengths(const FileUnderTest& file) {
+    std::vector<Slot> slots(std::max(2u, std::min(8u, std::thread::hardware_concurrency())));
+    for (Slot& slot : slots) WriteBoard(slot.board.path, SampleBoardFiles());
+    const char* name = file.path[0] == 'D' ? file.path : "Status.Dat";
+    std::size_t next = 0, last = file.needed + file.recordSize;
+    std::vector<bool> busy(slots.size(), false);
+    for (bool running = true; running;) {
+        running = false;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            Slot& slot = slots[i];
+            if (busy[i]) {
+                CheckRun(file, slot, Report(name, slot.length, file.recordSize));
+                busy[i] = false;
+            }
+            if (next > last) continue;
+            slot.length = next++;
+            WriteFileBytes(slot.board.path + "/" + file.path, file.bytes.substr(0, slot.length));
+            WriteFileBytes(slot.board.path + "/VANTLE.ANS", "yesterday's page");
+            slot.run = StartVantle(slot.board.path, {"4", "VANTLE.ANS"});
+            busy[i] = running = true;
+        }
+        for (std::size_t i = 0; i < slots.size(); ++i) running = running || busy[i];
+    }
+}
+
+TEST(EveryLength, StatusDat) {
+    BoardFiles sample = SampleBoardFiles();
+    SweepLengths({"Status.Dat", sample.status + sample.status, kStatusRecordSize, kStatusRecordSize, false});
+}
+
+TEST(EveryLength, LastonDat) {
+    BoardFiles sample = SampleBoardFiles();
+    SweepLengths({"DATA/Laston.Dat", sample.laston + EncodeLastCaller({1206, "Foxtrot User"}),
+                  kLastCallerSize, sample.laston.size(), true});
+}
+
+TEST(EveryLength, ZlogDat) {
+    BoardFiles sample = SampleBoardFiles();
+    SweepLengths({"DATA/Zlog.Dat", sample.zlog + EncodeDayStats(DayWithDate("03/07/93")),
+                  kDayStatsSize, 6 * kDayStatsSize, false});
+}
+
+// The board's files come out of all those runs as they went in.
+TEST(EveryLength, BoardFilesAreOnlyRead) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    const char* files[] = {"/Status.Dat", "/DATA/Laston.Dat", "/DATA/Zlog.Dat"};
+    struct stat before[3];
+    for (int i = 0; i < 3; ++i) before[i] = StatOf(temp.path + files[i]);
+    for (int run = 0; run < 3; ++run) ASSERT_EQ(RunVantle(temp.path, {"1", "VANTLE.ANS"}).status, 0);
+    BoardFiles sample = SampleBoardFiles();
+    const std::string* bytes[] = {&sample.status, &sample.laston, &sample.zlog};
+    for (int i = 0; i < 3; ++i) {
+        struct stat after = StatOf(temp.path + files[i]);
+        EXPECT_EQ(ReadFileBytes(temp.path + files[i]), *bytes[i]) << files[i];
+        EXPECT_EQ(after.st_mtim.tv_sec, before[i].st_mtim.tv_sec) << files[i];
+        EXPECT_EQ(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec) << files[i];
+    }
+}
+
+}  // namespace
