@@ -14,7 +14,8 @@ struct Day {
 
 DayStats ToDayStats(const Day& d) {
     DayStats day;
-    day.date = std::string(d.date, 8);
+    day.date = d.date;
+    day.date.resize(8, '\0');
     day.dateLength = 8;
     day.minutesActive = d.minutes;
     day.calls = d.calls;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,11 +78,29 @@ DayStats DayWithDate(const std::string& date) {
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
-StartedRun StartVantle(const std::string& directory, const std::vector<std::string>& arguments,
-                       const RunOptions& options) {
-    std::string capture = std::filesystem::temp_directory_path() / "vantle-run-XXXXXX";
-    if (mkdtemp(capture.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    std::string outPath = capture + "/out", errPath = capture + "/err";
+namespace {
+
+struct Command {
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+Command CommandFor(const std::vector<std::string>& arguments, const RunOptions& options) {
+    Command command;
+    command.argv.push_back(const_cast<char*>(options.program.c_str()));
+    for (const std::string& argument : arguments)
+        command.argv.push_back(const_cast<char*>(argument.c_str()));
+    command.argv.push_back(nullptr);
+    for (const std::string& variable : options.environment)
+        command.envp.push_back(const_cast<char*>(variable.c_str()));
+    command.envp.push_back(nullptr);
+    return command;
+}
+
+// Switching user needs a forked child; everything else is spawned, which is much
+// cheaper than forking a test process that runs under the sanitizers.
+pid_t ForkAsNobody(const std::string& directory, const Command& command,
+                   const std::string& outPath, const std::string& errPath) {
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -90,26 +109,52 @@ StartedRun StartVantle(const std::string& directory, const std::vector<std::stri
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        if (options.stderrIsClosedPipe) {
-            int ends[2];
-            if (pipe(ends) != 0) _exit(123);
-            close(ends[0]);
-            dup2(ends[1], 2);
-        }
         if (chdir(directory.c_str()) != 0) _exit(121);
-        if (options.asUnprivilegedUser && RunningAsRoot()) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(122);
-        }
-        std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& variable : options.environment)
-            envp.push_back(const_cast<char*>(variable.c_str()));
-        envp.push_back(nullptr);
-        execve(options.program.c_str(), argv.data(), envp.data());
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(122);
+        execve(command.argv[0], command.argv.data(), command.envp.data());
         _exit(127);
     }
+    return child;
+}
+
+pid_t Spawn(const std::string& directory, const Command& command, const std::string& outPath,
+            const std::string& errPath, bool stderrIsClosedPipe) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int ends[2] = {-1, -1};
+    if (stderrIsClosedPipe && pipe(ends) == 0) {
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        posix_spawn_file_actions_addclose(&actions, ends[1]);
+        close(ends[0]);  // the reader is gone before the run starts
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t child = -1;
+    if (posix_spawn(&child, command.argv[0], &actions, nullptr, command.argv.data(),
+                    command.envp.data()) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (ends[1] >= 0) close(ends[1]);
+    if (child < 0) throw std::runtime_error("cannot start " + std::string(command.argv[0]));
+    return child;
+}
+
+}  // namespace
+
+StartedRun StartVantle(const std::string& directory, const std::vector<std::string>& arguments,
+                       const RunOptions& options) {
+    std::string capture = std::filesystem::temp_directory_path() / "vantle-run-XXXXXX";
+    if (mkdtemp(capture.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    std::string outPath = capture + "/out", errPath = capture + "/err";
+    WriteFileBytes(errPath, "");
+    Command command = CommandFor(arguments, options);
+    pid_t child = options.asUnprivilegedUser && RunningAsRoot()
+                      ? ForkAsNobody(directory, command, outPath, errPath)
+                      : Spawn(directory, command, outPath, errPath, options.stderrIsClosedPipe);
     return {child, capture};
 }
 
