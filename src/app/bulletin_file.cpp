@@ -106,16 +106,6 @@ void WriteAll(BulletinFile& file, std::string_view bytes) {
     }
 }
 
-// Makes the rename itself durable; a directory that cannot be synced is no failure.
-void SyncDirectoryOf(const std::string& target) {
-    std::string::size_type slash = target.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    int handle = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0) return;
-    fsync(handle);
-    close(handle);
-}
-
 }  // namespace
 
 void InstallInterruptHandlers() {
@@ -178,7 +168,6 @@ void CommitBulletin(BulletinFile& file, std::string_view page) {
     if (RenameBulletin(temporary, file.target.c_str()) != 0) Fail("replace", file, errno);
     pendingFile.store(nullptr);
     std::free(temporary);
-    SyncDirectoryOf(file.target);
 }
 
 void AbandonBulletin() { RemovePendingFile(); }

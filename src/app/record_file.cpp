@@ -106,17 +106,31 @@ std::string ReadRecord(RecordFile& file) {
     return record;
 }
 
+// A regular file's remaining records follow from its size, so a board with years of
+// callers costs no more than one with a few; a stream is read through.
 std::int64_t SkipRemainingRecords(RecordFile& file) {
-    std::int64_t skipped = 0;
-    for (;;) {
-        std::size_t whole = Unread(file) / file.recordSize;
-        skipped += static_cast<std::int64_t>(whole);
-        file.bufferStart += whole * file.recordSize;
-        if (!ReadBlock(file)) break;
+    struct stat info;
+    if (fstat(file.handle, &info) != 0) FailFileOperation("read", file.name, errno, Direction::Reading);
+    std::int64_t remaining = 0;
+    if (S_ISREG(info.st_mode)) {
+        off_t position = lseek(file.handle, 0, SEEK_CUR);
+        if (position < 0) FailFileOperation("read", file.name, errno, Direction::Reading);
+        remaining = std::max<std::int64_t>(0, info.st_size - position) +
+                    static_cast<std::int64_t>(Unread(file));
+        file.buffer.clear();
+        file.bufferStart = 0;
+        lseek(file.handle, 0, SEEK_END);
+    } else {
+        for (bool more = true; more; more = ReadBlock(file)) {
+            remaining += static_cast<std::int64_t>(Unread(file));
+            file.bufferStart = file.buffer.size();
+        }
     }
-    file.recordsRead += skipped;
-    if (Unread(file) > 0) FailCutShort(file, file.recordsRead + 1, Unread(file));
-    return skipped;
+    std::int64_t whole = remaining / static_cast<std::int64_t>(file.recordSize);
+    file.recordsRead += whole;
+    std::size_t rest = static_cast<std::size_t>(remaining % static_cast<std::int64_t>(file.recordSize));
+    if (rest > 0) FailCutShort(file, file.recordsRead + 1, rest);
+    return whole;
 }
 
 void CloseRecordFile(RecordFile& file) {

@@ -186,3 +186,23 @@ TEST(Console, ClosedStandardErrorIsAFailedWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two million callers: the first four are shown, and a cut-short last record still fails.
+TEST(BoardFiles, HugeLastCallersFile) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    std::string laston = temp.path + "/DATA/Laston.Dat";
+    ASSERT_EQ(truncate(laston.c_str(), 2000000LL * 74), 0);  // sparse: zero records after five
+    RunResult run = RunVantle(temp.path, {"4", "page"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(ReadFileBytes(temp.path + "/page").find("Last Users:  1204 - Delta User"), std::string::npos);
+
+    ASSERT_EQ(truncate(laston.c_str(), 2000000LL * 74 + 10), 0);
+    run = RunVantle(temp.path, {"4", "page"});
+    EXPECT_EQ(run.status, 100);
+    EXPECT_EQ(run.out, "Runtime error 100 at read DATA/Laston.Dat: record 2000001 is cut short (10 of 74 bytes).\r\n");
+}
+
+}  // namespace

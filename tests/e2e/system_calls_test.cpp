@@ -1,0 +1,54 @@
+// What a run asks of the host: the board's records are read in blocks, with nothing read
+// past what the page shows, and the page goes out in one write.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <regex>
+#include <sstream>
+
+#include "board_fixture.h"
+
+namespace {
+
+struct Calls {
+    int lastonReads = 0;
+    int bulletinWrites = 0;
+};
+
+// Counts, in strace's output, the reads of the descriptor opened for Laston.Dat and the
+// writes to the one opened for the new bulletin.
+Calls CountCalls(const std::string& trace) {
+    Calls calls;
+    std::string laston, bulletin;
+    std::regex opened(R"re(openat\(AT_FDCWD, "([^"]*)", [^)]*\) = (\d+))re");
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, opened)) {
+            if (match[1].str().find("Laston.Dat") != std::string::npos) laston = match[2];
+            if (match[1].str().find(".VANTLE.ANS.") != std::string::npos) bulletin = match[2];
+        }
+        if (!laston.empty() && line.rfind("read(" + laston + ",", 0) == 0) ++calls.lastonReads;
+        if (!bulletin.empty() && line.rfind("write(" + bulletin + ",", 0) == 0) ++calls.bulletinWrites;
+        if (line.rfind("close(" + laston + ")", 0) == 0) laston.clear();
+    }
+    return calls;
+}
+
+TEST(SystemCalls, RecordsInBlocksAndThePageInOneWrite) {
+    if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    // 100,000 callers, the file mostly a hole: reading it through would take many blocks.
+    ASSERT_EQ(truncate((temp.path + "/DATA/Laston.Dat").c_str(), 100000LL * 74), 0);
+    RunOptions options;
+    options.program = "/usr/bin/strace";
+    RunResult run = RunVantle(temp.path, {"-o", "trace", VANTLE_BINARY, "1", "VANTLE.ANS"}, options);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    Calls calls = CountCalls(ReadFileBytes(temp.path + "/trace"));
+    EXPECT_EQ(calls.lastonReads, 1);
+    EXPECT_EQ(calls.bulletinWrites, 1);
+}
+
+}  // namespace
