@@ -8,6 +8,7 @@
 
 #include "app/host_paths.h"
 #include "data/board_text.h"
+#include "data/last_callers.h"
 #include "data/record_file.h"
 #include "data/record_layout.h"
 #include "data/week_table.h"
@@ -144,9 +145,7 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
     WriteDayHeading(out);
     WriteDay(out, "today", "", today);
     CheckText(inspection, "Status.Dat boardName", StoredLength(record, kBoardNameOffset),
-              kBoardNameCapacity, std::string_view(record).substr(kBoardNameOffset + 1,
-                  std::min<std::size_t>(StoredLength(record, kBoardNameOffset), kBoardNameCapacity)),
-              "vantle drops them");
+              kBoardNameCapacity, status.boardName, "vantle drops them");
     return true;
 }
 
@@ -189,7 +188,7 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
     CloseRecordFile(file);
     if (count == 0) inspection.out << "  no records: the bulletin says no users logged in so far today\n";
     else inspection.out << "  " << count << (count == 1 ? " record" : " records")
-                        << "; the bulletin shows the first " << std::min<std::int64_t>(count, 4)
+                        << "; the bulletin shows the first " << std::min<std::int64_t>(count, kShownCallers)
                         << ", newest first\n";
 }
 

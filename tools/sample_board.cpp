@@ -1,20 +1,11 @@
 #include "sample_board.h"
 
-#include "data/record_layout.h"
 
-namespace {
-
-struct Day {
-    const char* date;
-    std::int16_t minutesActive, calls, newUsers, publicPosts, privatePosts, netMail, errors,
-        uploads, downloads;
-    std::int32_t uploadK, downloadK;
-};
-
-DayStats ToDayStats(const Day& day) {
+DayStats DayStatsFrom(const DayFigures& day) {
     DayStats stats;
     stats.date = day.date;
     stats.dateLength = static_cast<std::uint8_t>(stats.date.size());
+    stats.date.resize(kDateCapacity, '\0');
     stats.minutesActive = day.minutesActive;
     stats.calls = day.calls;
     stats.newUsers = day.newUsers;
@@ -29,10 +20,12 @@ DayStats ToDayStats(const Day& day) {
     return stats;
 }
 
+namespace {
+
 // date, minutes, calls, new users, public, private, net mail, errors, uploads, downloads,
 // upload k, download k
-constexpr Day kToday = {"03/14/93", 310, 14, 2, 9, 3, 5, 1, 4, 12, 880, 2450};
-constexpr Day kHistory[] = {
+constexpr DayFigures kToday = {"03/14/93", 310, 14, 2, 9, 3, 5, 1, 4, 12, 880, 2450};
+constexpr DayFigures kHistory[] = {
     {"03/13/93", 250, 11, 0, 7, 2, 3, 0, 3, 10, 640, 1980},
     {"03/12/93", 190, 9, 1, 4, 1, 2, 0, 1, 8, 210, 1720},
     {"03/11/93", 275, 12, 0, 6, 4, 6, 2, 2, 9, 455, 2210},
@@ -51,10 +44,10 @@ constexpr LastCaller kLastCallers[] = {
 }  // namespace
 
 BoardFiles SampleBoardFiles() {
-    StatusRecord status{"DATA/", "Night Owl Exchange", ToDayStats(kToday)};
+    StatusRecord status{"DATA/", "Night Owl Exchange", DayStatsFrom(kToday)};
     for (int speed = 0; speed < 5; ++speed) status.today.callsBySpeed[speed] = kTodayBySpeed[speed];
     BoardFiles files{EncodeStatusRecord(status), {}, {}};
     for (const LastCaller& caller : kLastCallers) files.laston += EncodeLastCaller(caller);
-    for (const Day& day : kHistory) files.zlog += EncodeDayStats(ToDayStats(day));
+    for (const DayFigures& day : kHistory) files.zlog += EncodeDayStats(DayStatsFrom(day));
     return files;
 }

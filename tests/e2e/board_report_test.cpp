@@ -119,10 +119,7 @@ TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoardDefect, testing::ValuesIn(kDefects),
                          [](const testing::TestParamInfo<DefectCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
+                             return CaseName(info.param.what);
                          });
 
 TEST(BoardReport, VersionIsVantlesVersion) {

@@ -90,6 +90,7 @@ TEST_P(FailedRun, ReportsAndLeavesTheOldBulletinAndTheBoardAsTheyWere) {
     WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page\r\n");
     std::vector<std::string> before = DirectoryEntries(temp.path);
     std::vector<std::string> dataBefore = DirectoryEntries(temp.path + "/DATA");
+    BoardSnapshot board = SnapshotBoard(temp.path);
 
     RunResult run = RunVantle(temp.path, {"1", c.bulletin});
     EXPECT_EQ(run.status, c.status);
@@ -98,40 +99,32 @@ TEST_P(FailedRun, ReportsAndLeavesTheOldBulletinAndTheBoardAsTheyWere) {
     EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "yesterday's page\r\n");
     EXPECT_EQ(DirectoryEntries(temp.path), before);  // nothing half made is left
     EXPECT_EQ(DirectoryEntries(temp.path + "/DATA"), dataBefore);
+    EXPECT_TRUE(SnapshotBoard(temp.path) == board) << "the run changed the board's files";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedRun, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
+                             return CaseName(info.param.what);
                          });
 
 TEST(BoardFiles, AreNeverWritten) {
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
-    const char* files[] = {"/Status.Dat", "/DATA/Laston.Dat", "/DATA/Zlog.Dat"};
     // Read-only files in read-only directories: readable is all the program needs.
-    for (const char* file : files) chmod((temp.path + file).c_str(), 0444);
+    for (const char* file : {"/Status.Dat", "/DATA/Laston.Dat", "/DATA/Zlog.Dat"})
+        chmod((temp.path + file).c_str(), 0444);
     chmod((temp.path + "/DATA").c_str(), 0555);
-    struct stat before[3];
-    for (int i = 0; i < 3; ++i) before[i] = StatOf(temp.path + files[i]);
+    BoardSnapshot before = SnapshotBoard(temp.path);
     TempDir out;
     chmod(out.path.c_str(), 0777);
     RunOptions options;
     options.asUnprivilegedUser = true;
-    RunResult run = RunVantle(temp.path, {"1", out.path + "/page"}, options);
-    EXPECT_EQ(run.status, 0) << run.out;
-    BoardFiles sample = SampleBoardFiles();
-    EXPECT_EQ(ReadFileBytes(temp.path + files[0]), sample.status);
-    EXPECT_EQ(ReadFileBytes(temp.path + files[1]), sample.laston);
-    EXPECT_EQ(ReadFileBytes(temp.path + files[2]), sample.zlog);
-    for (int i = 0; i < 3; ++i) {
-        struct stat after = StatOf(temp.path + files[i]);
-        EXPECT_EQ(after.st_mtim.tv_sec, before[i].st_mtim.tv_sec) << files[i];
-        EXPECT_EQ(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec) << files[i];
+    for (int code = 1; code <= 4; ++code) {
+        RunResult run = RunVantle(temp.path, {std::to_string(code), out.path + "/page"}, options);
+        EXPECT_EQ(run.status, 0) << run.out;
     }
+    EXPECT_TRUE(SnapshotBoard(temp.path) == before) << "the runs changed the board's files";
+    EXPECT_EQ(SnapshotBoard(temp.path).contents[0], SampleBoardFiles().status);
 }
 
 TEST(BoardFiles, EmptyLastCallersIsNoError) {
@@ -143,9 +136,6 @@ TEST(BoardFiles, EmptyLastCallersIsNoError) {
     EXPECT_EQ(run.status, 0) << run.out;
 }
 
-}  // namespace
-
-namespace {
 
 TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
     TempDir temp;
@@ -185,9 +175,6 @@ TEST(Console, ClosedStandardErrorIsAFailedWrite) {
     EXPECT_EQ(DirectoryEntries(temp.path), (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
 }
 
-}  // namespace
-
-namespace {
 
 // Two million callers: the first four are shown, and a cut-short last record still fails.
 TEST(BoardFiles, HugeLastCallersFile) {

@@ -30,6 +30,7 @@ struct Slot {
     TempDir board;
     StartedRun run;
     std::size_t length = 0;
+    BoardSnapshot before;
 };
 
 void CheckRun(const FileUnderTest& file, Slot& slot, const std::string& report) {
@@ -48,6 +49,7 @@ void CheckRun(const FileUnderTest& file, Slot& slot, const std::string& report) 
     EXPECT_EQ(DirectoryEntries(slot.board.path),
               (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}))
         << where;
+    EXPECT_TRUE(SnapshotBoard(slot.board.path) == slot.before) << where << ": the board changed";
 }
 
 void SweepLengths(const FileUnderTest& file) {
@@ -68,6 +70,7 @@ void SweepLengths(const FileUnderTest& file) {
             slot.length = next++;
             WriteFileBytes(slot.board.path + "/" + file.path, file.bytes.substr(0, slot.length));
             WriteFileBytes(slot.board.path + "/VANTLE.ANS", "yesterday's page");
+            slot.before = SnapshotBoard(slot.board.path);
             slot.run = StartVantle(slot.board.path, {"4", "VANTLE.ANS"});
             busy[i] = running = true;
         }
@@ -90,24 +93,6 @@ TEST(EveryLength, ZlogDat) {
     BoardFiles sample = SampleBoardFiles();
     SweepLengths({"DATA/Zlog.Dat", sample.zlog + EncodeDayStats(DayWithDate("03/07/93")),
                   kDayStatsSize, 6 * kDayStatsSize, false});
-}
-
-// The board's files come out of all those runs as they went in.
-TEST(EveryLength, BoardFilesAreOnlyRead) {
-    TempDir temp;
-    WriteBoard(temp.path, SampleBoardFiles());
-    const char* files[] = {"/Status.Dat", "/DATA/Laston.Dat", "/DATA/Zlog.Dat"};
-    struct stat before[3];
-    for (int i = 0; i < 3; ++i) before[i] = StatOf(temp.path + files[i]);
-    for (int run = 0; run < 3; ++run) ASSERT_EQ(RunVantle(temp.path, {"1", "VANTLE.ANS"}).status, 0);
-    BoardFiles sample = SampleBoardFiles();
-    const std::string* bytes[] = {&sample.status, &sample.laston, &sample.zlog};
-    for (int i = 0; i < 3; ++i) {
-        struct stat after = StatOf(temp.path + files[i]);
-        EXPECT_EQ(ReadFileBytes(temp.path + files[i]), *bytes[i]) << files[i];
-        EXPECT_EQ(after.st_mtim.tv_sec, before[i].st_mtim.tv_sec) << files[i];
-        EXPECT_EQ(after.st_mtim.tv_nsec, before[i].st_mtim.tv_nsec) << files[i];
-    }
 }
 
 }  // namespace

@@ -3,36 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "page_lines.h"
+#include "sample_board.h"
 
 namespace {
 
-struct Day {
-    const char* date;
-    std::int16_t minutes, calls, newUsers, pub, priv, net, errors, uploads, downloads;
-    std::int32_t uploadK, downloadK;
-};
-
-DayStats ToDayStats(const Day& d) {
-    DayStats day;
-    day.date = d.date;
-    day.date.resize(8, '\0');
-    day.dateLength = 8;
-    day.minutesActive = d.minutes;
-    day.calls = d.calls;
-    day.newUsers = d.newUsers;
-    day.publicPosts = d.pub;
-    day.privatePosts = d.priv;
-    day.netMail = d.net;
-    day.errors = d.errors;
-    day.uploads = d.uploads;
-    day.downloads = d.downloads;
-    day.uploadK = d.uploadK;
-    day.downloadK = d.downloadK;
-    return day;
-}
-
-const Day kToday = {"anything", 310, 14, 2, 9, 3, 5, 1, 4, 12, 880, 2450};
-const Day kHistory[6] = {
+const DayFigures kToday = {"anything", 310, 14, 2, 9, 3, 5, 1, 4, 12, 880, 2450};
+const DayFigures kHistory[6] = {
     {"03/13/93", 250, 11, 0, 7, 2, 3, 0, 3, 10, 640, 1980},
     {"03/12/93", 190, 9, 1, 4, 1, 2, 0, 1, 8, 210, 1720},
     {"03/11/93", 275, 12, 0, 6, 4, 6, 2, 2, 9, 455, 2210},
@@ -43,7 +19,7 @@ const Day kHistory[6] = {
 
 History WorkedHistory() {
     History history;
-    for (int day = 0; day < kHistoryDays; ++day) history[day] = ToDayStats(kHistory[day]);
+    for (int day = 0; day < kHistoryDays; ++day) history[day] = DayStatsFrom(kHistory[day]);
     return history;
 }
 
@@ -57,7 +33,7 @@ const std::string kRule =
     "========|=====|====|======|====|====|====|====|====|====|====|=====|====|======";
 
 TEST(WeekRows, WorkedExampleWithRoundedAverages) {
-    EXPECT_EQ(Rows(4, ToDayStats(kToday), WorkedHistory()),
+    EXPECT_EQ(Rows(4, DayStatsFrom(kToday), WorkedHistory()),
               (std::vector<std::string>{
                   " Today:    310*  14* 21.5%*   2*  22*   9*   3*   5*   1    4*  880*  12* 2450*",
                   "03/13/93   250*  11* 17.4%*   0   22*   7*   2    3    0    3*  640*  10* 1980*",
@@ -74,8 +50,8 @@ TEST(WeekRows, WorkedExampleWithRoundedAverages) {
 }
 
 TEST(WeekRows, CodePage437DiffersOnlyInMarkerAndRule) {
-    std::vector<std::string> plain = Rows(4, ToDayStats(kToday), WorkedHistory());
-    std::vector<std::string> ibm = Rows(3, ToDayStats(kToday), WorkedHistory());
+    std::vector<std::string> plain = Rows(4, DayStatsFrom(kToday), WorkedHistory());
+    std::vector<std::string> ibm = Rows(3, DayStatsFrom(kToday), WorkedHistory());
     ASSERT_EQ(plain.size(), ibm.size());
     for (std::size_t line = 0; line < plain.size(); ++line) {
         std::string expected = plain[line];
@@ -98,9 +74,9 @@ std::string MarkerSlots(const std::string& row) {
 
 TEST(WeekRows, OnlyStrictlyAboveAverageIsMarked) {
     History history;
-    for (DayStats& day : history) day = ToDayStats({"01/01/93", 220, 10, 1, 5, 5, 5, 1, 5, 5, 500, 500});
+    for (DayStats& day : history) day = DayStatsFrom({"01/01/93", 220, 10, 1, 5, 5, 5, 1, 5, 5, 500, 500});
     struct Case {
-        Day today;
+        DayFigures today;
         const char* slots;
     };
     const Case cases[] = {
@@ -114,8 +90,8 @@ TEST(WeekRows, OnlyStrictlyAboveAverageIsMarked) {
         {{"", 230, 10, 1, 5, 5, 5, 1, 5, 5, 500, 500}, "* * *        "},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lines = Rows(4, ToDayStats(c.today), history);
-        EXPECT_EQ(MarkerSlots(lines[0]), c.slots) << c.today.minutes << " minutes";
+        std::vector<std::string> lines = Rows(4, DayStatsFrom(c.today), history);
+        EXPECT_EQ(MarkerSlots(lines[0]), c.slots) << c.today.minutesActive << " minutes";
     }
 }
 
@@ -127,9 +103,9 @@ TEST(WeekRows, NewUsersYellowOnlyWhenPositive) {
     };
     const Case cases[] = {{0, cyan + "   0"}, {3, cyan + yellow + "   3"}, {-2, cyan + "  -2"}};
     for (const Case& c : cases) {
-        Day today = kToday;
+        DayFigures today = kToday;
         today.newUsers = c.newUsers;
-        std::string row = Rows(2, ToDayStats(today), WorkedHistory())[0];
+        std::string row = Rows(2, DayStatsFrom(today), WorkedHistory())[0];
         EXPECT_NE(row.find(c.cell), std::string::npos) << c.newUsers;
     }
 }
@@ -137,7 +113,7 @@ TEST(WeekRows, NewUsersYellowOnlyWhenPositive) {
 TEST(WeekRows, ErrorsCellBlinksOnlyWithErrorsAndAlwaysResets) {
     const std::string red = "\x1b[0m\x1b[31m", lightRed = "\x1b[1m\x1b[31m", blink = "\x1b[5m",
                       off = "\x1b[0m", green = "\x1b[1m\x1b[32m";
-    std::vector<std::string> rows = Rows(2, ToDayStats(kToday), WorkedHistory());
+    std::vector<std::string> rows = Rows(2, DayStatsFrom(kToday), WorkedHistory());
     // row 4 has 2 errors against an average of 1
     EXPECT_NE(rows[3].find(red + lightRed + blink + "   2" + off + red + "*" + green), std::string::npos);
     // row 3 has none: no blink, the reset all the same, and the slot's space after it
@@ -148,35 +124,35 @@ TEST(WeekRows, HistoryDatesShowAllEightStoredPositions) {
     History history = WorkedHistory();
     history[0].date = std::string("3/\0" "1\x1b" "9x\xAE", 8);
     history[0].dateLength = 2;
-    std::vector<std::string> plain = Rows(4, ToDayStats(kToday), history);
+    std::vector<std::string> plain = Rows(4, DayStatsFrom(kToday), history);
     EXPECT_EQ(plain[1].substr(0, 8), std::string("3/\0" "1\x1b" "9x\xAE", 8));
     const std::string white = "\x1b[1m\x1b[37m", yellow = "\x1b[1m\x1b[33m";
-    std::vector<std::string> coloured = Rows(1, ToDayStats(kToday), WorkedHistory());
+    std::vector<std::string> coloured = Rows(1, DayStatsFrom(kToday), WorkedHistory());
     std::string date = white + "03" + yellow + "/" + white + "13" + yellow + "/" + white + "93";
     EXPECT_EQ(coloured[1].substr(0, date.size()), date);
 }
 
 TEST(WeekRows, WideValuesPushTheRestOfTheLine) {
-    Day today = kToday;
-    today.minutes = 1440;
-    std::string full = Rows(4, ToDayStats(today), WorkedHistory())[0];
+    DayFigures today = kToday;
+    today.minutesActive = 1440;
+    std::string full = Rows(4, DayStatsFrom(today), WorkedHistory())[0];
     EXPECT_EQ(full.substr(20, 8), "100.0%* ");
     EXPECT_EQ(full.size(), 79u);
 
-    today.minutes = 14400;
-    std::string wider = Rows(4, ToDayStats(today), WorkedHistory())[0];
+    today.minutesActive = 14400;
+    std::string wider = Rows(4, DayStatsFrom(today), WorkedHistory())[0];
     EXPECT_EQ(wider.substr(20, 9), "1000.0%* ");
     EXPECT_EQ(wider.size(), 80u);
 
     today = kToday;
     today.uploadK = 123456;
-    EXPECT_EQ(Rows(4, ToDayStats(today), WorkedHistory())[0],
+    EXPECT_EQ(Rows(4, DayStatsFrom(today), WorkedHistory())[0],
               " Today:    310*  14* 21.5%*   2*  22*   9*   3*   5*   1    4*123456*  12* 2450*");
 }
 
 TEST(WeekRows, SummaryRowsHoldUnwrappedSums) {
     History history;
-    for (DayStats& day : history) day = ToDayStats({"01/01/93", 6000, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (DayStats& day : history) day = DayStatsFrom({"01/01/93", 6000, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     std::vector<std::string> lines = Rows(4, DayStats{}, history);
     EXPECT_EQ(lines[8].substr(0, 14), "Average   6000");
     EXPECT_EQ(lines[9].substr(0, 14), " Total:  36000");
@@ -184,9 +160,9 @@ TEST(WeekRows, SummaryRowsHoldUnwrappedSums) {
 }
 
 TEST(WeekRows, LegendInEachCharacterSet) {
-    std::vector<std::string> ibm = Rows(3, ToDayStats(kToday), WorkedHistory());
+    std::vector<std::string> ibm = Rows(3, DayStatsFrom(kToday), WorkedHistory());
     EXPECT_EQ(ibm.back(), std::string(32, ' ') + "\xAE = Above Average Stats");
-    std::vector<std::string> ansi = Rows(1, ToDayStats(kToday), WorkedHistory());
+    std::vector<std::string> ansi = Rows(1, DayStatsFrom(kToday), WorkedHistory());
     EXPECT_EQ(ansi.back(), "\x1b[0m\x1b[31m" + std::string(32, ' ') + "\xAE = Above Average Stats\x1b[0m");
 }
 

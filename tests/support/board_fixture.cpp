@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,18 @@ void WriteBoard(const std::string& directory, const BoardFiles& files) {
     WriteFileBytes(directory + "/Status.Dat", files.status);
     WriteFileBytes(directory + "/DATA/Laston.Dat", files.laston);
     WriteFileBytes(directory + "/DATA/Zlog.Dat", files.zlog);
+}
+
+BoardSnapshot SnapshotBoard(const std::string& directory) {
+    BoardSnapshot snapshot;
+    for (const char* file : {"/Status.Dat", "/DATA/Laston.Dat", "/DATA/Zlog.Dat"}) {
+        std::string path = directory + file;
+        struct stat info {};
+        bool exists = lstat(path.c_str(), &info) == 0;
+        snapshot.contents.push_back(exists && S_ISREG(info.st_mode) ? ReadFileBytes(path) : "");
+        snapshot.modified.push_back(exists ? info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec : -1);
+    }
+    return snapshot;
 }
 
 DayStats DayWithDate(const std::string& date) {
@@ -173,4 +186,11 @@ RunResult FinishVantle(const StartedRun& run) {
 RunResult RunVantle(const std::string& directory, const std::vector<std::string>& arguments,
                     const RunOptions& options) {
     return FinishVantle(StartVantle(directory, arguments, options));
+}
+
+std::string CaseName(const char* description) {
+    std::string name;
+    for (const char* c = description; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
 }

@@ -29,6 +29,15 @@ std::vector<std::string> DirectoryEntries(const std::string& path);
 // board's data path). An empty Laston or Zlog text is still written as an empty file.
 void WriteBoard(const std::string& directory, const BoardFiles& files);
 
+// The board's three files as they stand: content and modification time, to show that a
+// run left them alone.
+struct BoardSnapshot {
+    std::vector<std::string> contents;
+    std::vector<long long> modified;  // nanoseconds
+    bool operator==(const BoardSnapshot&) const = default;
+};
+BoardSnapshot SnapshotBoard(const std::string& directory);
+
 // A DayStats with a full eight-character date.
 DayStats DayWithDate(const std::string& date);
 
@@ -61,3 +70,6 @@ RunResult FinishVantle(const StartedRun& run);
 
 // True when permissions cannot stop this process (root), so tests switch user to see them.
 bool RunningAsRoot();
+
+// A test name made of a case's description: letters and digits kept, the rest "_".
+std::string CaseName(const char* description);
