@@ -45,6 +45,11 @@ void Handle(int signal, void (*handler)(int), int flags) {
     sigaction(signal, &action, nullptr);
 }
 
+bool IsSameFile(const struct stat& file, const std::string& other) {
+    struct stat info;
+    return stat(other.c_str(), &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+}
+
 [[noreturn]] void Fail(const char* operation, const BulletinFile& file, int error) {
     FailFileOperation(operation, file.name, error, Direction::Writing);
 }
@@ -116,11 +121,14 @@ void InstallInterruptHandlers() {
     Handle(SIGHUP, OnTermination, SA_RESETHAND | SA_NODEFER);
 }
 
-BulletinFile CreateBulletin(const std::string& name) {
+BulletinFile CreateBulletin(const std::string& name, const std::vector<std::string>& boardFiles) {
     BulletinFile file{name, FollowLinks(name)};
     struct stat existing;
     bool exists = stat(name.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) Fail("create", file, errno);
+    for (const std::string& boardFile : boardFiles)
+        if (exists && IsSameFile(existing, boardFile))
+            FatalError(5, "create " + name + ": is the board's own " + boardFile);
     if (exists && S_ISDIR(existing.st_mode)) Fail("create", file, EISDIR);
     if (exists && S_ISSOCK(existing.st_mode))
         FatalError(5, "create " + name + ": not a regular file or device");

@@ -39,8 +39,15 @@ int ShowVersion() {
 // A data file's host name; a data path that fits nowhere ends the run.
 std::string DataFile(const StatusRecord& status, const char* fileName) {
     FoundFile found = FindDataFile(status.dataPath, fileName);
-    if (found.errorNumber != 0) FatalError(found.errorNumber, "open " + found.name + ": " + found.reason);
+    if (found.errorNumber != 0)
+        FatalError(found.errorNumber, "open " + found.name + ": " + found.reason);
     return found.name;
+}
+
+// The files the page must never be written over: the three the run reads.
+std::vector<std::string> BoardFileNames(const StatusRecord& status) {
+    return {FindStatusFile(), FindDataFile(status.dataPath, "Laston.Dat").name,
+            FindDataFile(status.dataPath, "Zlog.Dat").name};
 }
 
 int RefuseClock(Console& console) {
@@ -72,7 +79,7 @@ int RunVantle(int argc, char** argv) {
         ShowOnConsole(console);
         return error;
     }
-    BulletinFile bulletin = CreateBulletin(command.bulletinName);
+    BulletinFile bulletin = CreateBulletin(command.bulletinName, BoardFileNames(board.status));
     board.status.boardName = CleanBoardName(board.status.boardName);
     WriteBanner(console, random);
     ShowOnConsole(console);
