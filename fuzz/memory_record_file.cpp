@@ -26,7 +26,8 @@ int TryOpenRecordFile(const std::string& name, std::size_t recordSize, RecordFil
 
 RecordFile OpenRecordFile(const std::string& name, std::size_t recordSize) {
     RecordFile file;
-    if (int error = TryOpenRecordFile(name, recordSize, file); error != 0) throw BoardFileFailure{error};
+    if (int error = TryOpenRecordFile(name, recordSize, file); error != 0)
+        throw BoardFileFailure{error};
     return file;
 }
 

@@ -40,10 +40,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(corpus / "command_line");
     BoardFiles sample = SampleBoardFiles();
     Write(corpus / "whole_run" / "sample_board", Input(sample));
-    Write(corpus / "whole_run" / "no_callers", Input(Varied(sample, [](StatusRecord&, BoardFiles& f) {
-              f.laston.clear();
-          })));
-    Write(corpus / "whole_run" / "extremes", Input(Varied(sample, [](StatusRecord& s, BoardFiles& f) {
+    Write(corpus / "whole_run" / "no_callers",
+          Input(Varied(sample, [](StatusRecord&, BoardFiles& f) { f.laston.clear(); })));
+    Write(corpus / "whole_run" / "extremes",
+          Input(Varied(sample, [](StatusRecord& s, BoardFiles& f) {
               s.boardName = std::string(80, '\x07');
               s.today.callsBySpeed = {32767, 32767, 32767, 32767, 32767};
               s.today.minutesActive = -32768;
@@ -59,13 +59,13 @@ int main(int argc, char** argv) {
               for (int i = 0; i < 7; ++i) f.zlog += EncodeDayStats(day);
               f.laston = EncodeLastCaller({-2147483647 - 1, std::string(69, '\x1b')});
           })));
-    Write(corpus / "whole_run" / "cut_short", Input(Varied(sample, [](StatusRecord&, BoardFiles& f) {
+    Write(corpus / "whole_run" / "cut_short",
+          Input(Varied(sample, [](StatusRecord&, BoardFiles& f) {
               f.laston.resize(75);
               f.zlog.resize(269);
           })));
-    const char* const codes[] = {"1",  "2", "3",  "4",   "+2",    "02", "$2",
-                                 "$04", "  3", "0", "5",  "-1", "2x", "2.0",
-                                 "x",  "",  "65537", "$A", "+$3"};
+    const char* const codes[] = {"1", "2",  "3",  "4",   "+2", "02", "$2",    "$04", "  3", "0",
+                                 "5", "-1", "2x", "2.0", "x",  "",   "65537", "$A",  "+$3"};
     int number = 0;
     for (const char* code : codes)
         Write(corpus / "command_line" / ("code_" + std::to_string(++number)), code);

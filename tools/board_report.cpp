@@ -92,8 +92,9 @@ bool OpenAsVantleDoes(Inspection& inspection, const char* label, const std::stri
     int error = TryOpenRecordFile(name, recordSize, file);
     if (error != 0) {
         inspection.out << ", cannot be opened (error " << error << ")\n";
-        Fails(inspection, error, std::string(label) + ": cannot be opened as " + name +
-                                     "; vantle ends with error " + std::to_string(error));
+        Fails(inspection, error,
+              std::string(label) + ": cannot be opened as " + name + "; vantle ends with error " +
+                  std::to_string(error));
         return false;
     }
     inspection.out << ", " << SizeOf(name) << "\n";
@@ -108,11 +109,10 @@ void WriteDayHeading(std::ostream& out) {
 void WriteDay(std::ostream& out, const std::string& label, const std::string& date,
               const DayStats& day) {
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "  %-12s %-12s %5d %6d %4d %5d %5d %5d %5d %5d %5d %9d %9d\n", label.c_str(),
-                  date.c_str(), day.minutesActive, day.calls, day.newUsers, day.publicPosts,
-                  day.privatePosts, day.netMail, day.errors, day.uploads, day.downloads,
-                  day.uploadK, day.downloadK);
+    std::snprintf(line, sizeof line, "  %-12s %-12s %5d %6d %4d %5d %5d %5d %5d %5d %5d %9d %9d\n",
+                  label.c_str(), date.c_str(), day.minutesActive, day.calls, day.newUsers,
+                  day.publicPosts, day.privatePosts, day.netMail, day.errors, day.uploads,
+                  day.downloads, day.uploadK, day.downloadK);
     out << line;
 }
 
@@ -126,22 +126,22 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
     bool whole = ReadWholeRecord(file, record);
     CloseRecordFile(file);
     if (!whole) {
-        Fails(inspection, 100, "Status.Dat: " + std::to_string(record.size()) +
-                                   " bytes, shorter than its " + std::to_string(kStatusRecordSize) +
-                                   "-byte record; vantle ends with error 100");
+        Fails(inspection, 100,
+              "Status.Dat: " + std::to_string(record.size()) + " bytes, shorter than its " +
+                  std::to_string(kStatusRecordSize) + "-byte record; vantle ends with error 100");
         return false;
     }
     status = DecodeStatusRecord(record);
     std::ostream& out = inspection.out;
     out << "  dataPath     " << Shown(status.dataPath) << "\n"
-        << "               as a host path: " << Shown(TranslateDosPath(status.dataPath).path) << "\n"
+        << "               as a host path: " << Shown(TranslateDosPath(status.dataPath).path)
+        << "\n"
         << "  boardName    " << Shown(status.boardName) << "\n"
         << "               shown as " << Shown(CleanBoardName(status.boardName)) << "\n";
     const DayStats& today = status.today;
     out << "  today        callers at 300: " << today.callsBySpeed[0]
         << ", 1200: " << today.callsBySpeed[1] << ", 2400: " << today.callsBySpeed[2]
-        << ", unlabelled: " << today.callsBySpeed[3] << ", 9600: " << today.callsBySpeed[4]
-        << "\n";
+        << ", unlabelled: " << today.callsBySpeed[3] << ", 9600: " << today.callsBySpeed[4] << "\n";
     WriteDayHeading(out);
     WriteDay(out, "today", "", today);
     CheckText(inspection, "Status.Dat boardName", StoredLength(record, kBoardNameOffset),
@@ -156,9 +156,9 @@ bool FindAsVantleDoes(Inspection& inspection, const StatusRecord& status, const 
     name = found.name;
     if (found.errorNumber == 0) return true;
     inspection.out << "\n" << fileName << ": " << found.name << ", " << found.reason << "\n";
-    Fails(inspection, found.errorNumber, std::string(fileName) + ": " + found.reason +
-                                             "; vantle ends with error " +
-                                             std::to_string(found.errorNumber));
+    Fails(inspection, found.errorNumber,
+          std::string(fileName) + ": " + found.reason + "; vantle ends with error " +
+              std::to_string(found.errorNumber));
     return false;
 }
 
@@ -172,9 +172,10 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
     std::int64_t count = 0;
     while (!AtEndOfFile(file)) {
         if (!ReadWholeRecord(file, record)) {
-            Fails(inspection, 100, "Laston.Dat: record " + std::to_string(count + 1) + " is cut short (" +
-                                       std::to_string(record.size()) + " of " +
-                                       std::to_string(kLastCallerSize) + " bytes); vantle ends with error 100");
+            Fails(inspection, 100,
+                  "Laston.Dat: record " + std::to_string(count + 1) + " is cut short (" +
+                      std::to_string(record.size()) + " of " + std::to_string(kLastCallerSize) +
+                      " bytes); vantle ends with error 100");
             break;
         }
         LastCaller caller = DecodeLastCaller(record);
@@ -186,10 +187,12 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
                   "vantle drops them");
     }
     CloseRecordFile(file);
-    if (count == 0) inspection.out << "  no records: the bulletin says no users logged in so far today\n";
-    else inspection.out << "  " << count << (count == 1 ? " record" : " records")
-                        << "; the bulletin shows the first " << std::min<std::int64_t>(count, kShownCallers)
-                        << ", newest first\n";
+    if (count == 0)
+        inspection.out << "  no records: the bulletin says no users logged in so far today\n";
+    else
+        inspection.out << "  " << count << (count == 1 ? " record" : " records")
+                       << "; the bulletin shows the first "
+                       << std::min<std::int64_t>(count, kShownCallers) << ", newest first\n";
 }
 
 void InspectHistory(Inspection& inspection, const StatusRecord& status) {
@@ -208,9 +211,12 @@ void InspectHistory(Inspection& inspection, const StatusRecord& status) {
         WriteDay(inspection.out, label, Shown(day.date), day);
         if (day.dateLength > kDateCapacity)
             Notes(inspection, "Zlog.Dat " + label + " date: its length byte says " +
-                                  std::to_string(day.dateLength) + ", above the 8 characters the field holds");
+                                  std::to_string(day.dateLength) +
+                                  ", above the 8 characters the field holds");
         if (HasControlBytes(day.date))
-            Notes(inspection, "Zlog.Dat " + label + " date: holds control bytes; vantle writes all eight positions as they are");
+            Notes(inspection,
+                  "Zlog.Dat " + label +
+                      " date: holds control bytes; vantle writes all eight positions as they are");
     }
     std::int64_t further = days == kHistoryDays ? SkipWholeRecords(file) : 0;
     CloseRecordFile(file);
@@ -218,15 +224,18 @@ void InspectHistory(Inspection& inspection, const StatusRecord& status) {
         inspection.out << "  and " << further << " older " << (further == 1 ? "day" : "days")
                        << ", which vantle does not read\n";
     if (days < kHistoryDays)
-        Fails(inspection, 100, "Zlog.Dat: " + std::to_string(days) +
-                                   " whole days of history, fewer than the six the week table needs; vantle ends with error 100");
+        Fails(inspection, 100,
+              "Zlog.Dat: " + std::to_string(days) +
+                  " whole days of history, fewer than the six the week table needs; vantle ends "
+                  "with error 100");
 }
 
 }  // namespace
 
 int ReportOnBoard(std::ostream& out) {
     Inspection inspection{out, {}, 0};
-    out << "What vantle reads from the board in " << std::filesystem::current_path().string() << "\n";
+    out << "What vantle reads from the board in " << std::filesystem::current_path().string()
+        << "\n";
     StatusRecord status;
     if (InspectStatus(inspection, status)) {
         InspectLastCallers(inspection, status);

@@ -1,6 +1,5 @@
 #include "sample_board.h"
 
-
 DayStats DayStatsFrom(const DayFigures& day) {
     DayStats stats;
     stats.date = day.date;

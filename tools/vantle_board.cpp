@@ -15,13 +15,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 2 || first == "--help" || first == "-h" || (!first.empty() && first[0] == '-')) {
-        std::fprintf(stderr, "usage: vantle-board [DIR]\n"
-                             "Shows what vantle reads from the board whose main directory is DIR\n"
-                             "(the current one by default), and what will make it fail.\n");
+        std::fprintf(stderr,
+                     "usage: vantle-board [DIR]\n"
+                     "Shows what vantle reads from the board whose main directory is DIR\n"
+                     "(the current one by default), and what will make it fail.\n");
         return first == "--help" || first == "-h" ? 0 : 1;
     }
     if (!first.empty() && chdir(first.c_str()) != 0) {
-        std::fprintf(stderr, "vantle-board: cannot enter %s: %s\n", first.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "vantle-board: cannot enter %s: %s\n", first.c_str(),
+                     std::strerror(errno));
         return 3;
     }
     int status = ReportOnBoard(std::cout);

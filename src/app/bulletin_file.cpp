@@ -47,7 +47,8 @@ void Handle(int signal, void (*handler)(int), int flags) {
 
 bool IsSameFile(const struct stat& file, const std::string& other) {
     struct stat info;
-    return stat(other.c_str(), &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+    return stat(other.c_str(), &info) == 0 && info.st_dev == file.st_dev &&
+           info.st_ino == file.st_ino;
 }
 
 [[noreturn]] void Fail(const char* operation, const BulletinFile& file, int error) {
@@ -166,7 +167,8 @@ void CommitBulletin(BulletinFile& file, std::string_view page) {
     if (file.way == BulletinWay::InPlace && ftruncate(file.handle, 0) != 0)
         Fail("write", file, errno);
     WriteAll(file, page);
-    if (file.way != BulletinWay::Direct && SyncBulletin(file.handle) != 0) Fail("sync", file, errno);
+    if (file.way != BulletinWay::Direct && SyncBulletin(file.handle) != 0)
+        Fail("sync", file, errno);
     // The file system may only now report a write it had deferred.
     int handle = file.handle;
     file.handle = -1;

@@ -21,7 +21,8 @@ struct BulletinFile {
 // Makes ready to write the bulletin; an existing one is not touched yet. Failures end the
 // run with the fatal-error report, and so does a name that leads to one of
 // `boardFiles`, which the page must never replace.
-BulletinFile CreateBulletin(const std::string& name, const std::vector<std::string>& boardFiles = {});
+BulletinFile CreateBulletin(const std::string& name,
+                            const std::vector<std::string>& boardFiles = {});
 
 // Writes the whole page, flushes it to disk and puts it in place as the run's last step.
 void CommitBulletin(BulletinFile& file, std::string_view page);

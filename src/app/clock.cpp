@@ -6,8 +6,8 @@
 std::optional<std::time_t> ParseEpochSeconds(std::string_view text) {
     long long seconds = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    bool whole = !text.empty() && text[0] != '-' && error == std::errc() &&
-                 end == text.data() + text.size();
+    bool whole =
+        !text.empty() && text[0] != '-' && error == std::errc() && end == text.data() + text.size();
     if (!whole) return std::nullopt;
     std::tm local;
     std::time_t instant = static_cast<std::time_t>(seconds);

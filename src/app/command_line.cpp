@@ -39,8 +39,7 @@ std::optional<int> ParseProcessingCode(std::string_view text) {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))
         return {Request::ShowHelp, {}, {}};
-    if (arguments.size() == 1 && arguments[0] == "--version")
-        return {Request::ShowVersion, {}, {}};
+    if (arguments.size() == 1 && arguments[0] == "--version") return {Request::ShowVersion, {}, {}};
     if (arguments.size() != 2 || arguments[1].empty()) return {};
     std::optional<int> code = ParseProcessingCode(arguments[0]);
     if (!code) return {};

@@ -34,8 +34,9 @@ void ShowOnConsole(Console& console) {
     while (!rest.empty()) {
         ssize_t wrote = write(STDERR_FILENO, rest.data(), rest.size());
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) FailFileOperation("write", "standard error", wrote < 0 ? errno : EIO,
-                                          Direction::Writing);
+        if (wrote <= 0)
+            FailFileOperation("write", "standard error", wrote < 0 ? errno : EIO,
+                              Direction::Writing);
         rest.remove_prefix(static_cast<std::size_t>(wrote));
     }
     console.text.clear();

@@ -24,9 +24,9 @@ bool IsDirectory(const std::string& path) {
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
 }
 
 std::vector<std::string> Components(std::string_view path) {
@@ -46,11 +46,12 @@ std::string Join(const std::string& directory, const std::string& name) {
 
 // Follows `parts` down from `base`, each found whatever its case. With `mustExist`, false
 // when a directory among them is missing.
-bool WalkAnyCase(const std::string& base, const std::vector<std::string>& parts,
-                 std::string& path, bool mustExist) {
+bool WalkAnyCase(const std::string& base, const std::vector<std::string>& parts, std::string& path,
+                 bool mustExist) {
     path = base;
     for (const std::string& part : parts) {
-        std::string name = part == "." || part == ".." ? part : FindAnyCase(path.empty() ? "." : path, part);
+        std::string name =
+            part == "." || part == ".." ? part : FindAnyCase(path.empty() ? "." : path, part);
         path = Join(path, name);
         if (mustExist && !IsDirectory(path)) return false;
     }
@@ -72,8 +73,8 @@ std::string Parent(const std::string& directory) {
 TranslatedPath TranslateDosPath(std::string_view stored) {
     std::string path(stored);
     std::replace(path.begin(), path.end(), '\\', '/');
-    bool drive = path.size() >= 2 && path[1] == ':' &&
-                 std::isalpha(static_cast<unsigned char>(path[0]));
+    bool drive =
+        path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
     if (!drive) return {path, false};
     bool fromRoot = path.size() >= 3 && path[2] == '/';
     return {path.substr(fromRoot ? 3 : 2), fromRoot};
@@ -86,7 +87,8 @@ std::string FindAnyCase(const std::string& directory, const std::string& name) {
     std::string best;
     while (dirent* entry = readdir(entries)) {
         std::string candidate = entry->d_name;
-        if (SameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+        if (SameIgnoringCase(candidate, name) && (best.empty() || candidate < best))
+            best = candidate;
     }
     closedir(entries);
     return best.empty() ? name : best;

@@ -22,8 +22,8 @@ std::string FindAnyCase(const std::string& directory, const std::string& name);
 
 // A board file's host name, or why it cannot be named.
 struct FoundFile {
-    std::string name;      // as it will be opened, or as translated when not found
-    int errorNumber = 0;   // 3 when a drive's root fits no directory above the board
+    std::string name;     // as it will be opened, or as translated when not found
+    int errorNumber = 0;  // 3 when a drive's root fits no directory above the board
     std::string reason;
 };
 

@@ -32,9 +32,8 @@ bool ReadBlock(RecordFile& file) {
 }
 
 [[noreturn]] void FailCutShort(const RecordFile& file, std::int64_t record, std::size_t got) {
-    FatalError(100, "read " + file.name + ": record " + std::to_string(record) +
-                        " is cut short (" + std::to_string(got) + " of " +
-                        std::to_string(file.recordSize) + " bytes)");
+    FatalError(100, "read " + file.name + ": record " + std::to_string(record) + " is cut short (" +
+                        std::to_string(got) + " of " + std::to_string(file.recordSize) + " bytes)");
 }
 
 // Why a board file could not be opened: the run's error number and the host's words.
@@ -110,7 +109,8 @@ std::string ReadRecord(RecordFile& file) {
 // callers costs no more than one with a few; a stream is read through.
 std::int64_t SkipRemainingRecords(RecordFile& file) {
     struct stat info;
-    if (fstat(file.handle, &info) != 0) FailFileOperation("read", file.name, errno, Direction::Reading);
+    if (fstat(file.handle, &info) != 0)
+        FailFileOperation("read", file.name, errno, Direction::Reading);
     std::int64_t remaining = 0;
     if (S_ISREG(info.st_mode)) {
         off_t position = lseek(file.handle, 0, SEEK_CUR);
@@ -128,7 +128,8 @@ std::int64_t SkipRemainingRecords(RecordFile& file) {
     }
     std::int64_t whole = remaining / static_cast<std::int64_t>(file.recordSize);
     file.recordsRead += whole;
-    std::size_t rest = static_cast<std::size_t>(remaining % static_cast<std::int64_t>(file.recordSize));
+    std::size_t rest =
+        static_cast<std::size_t>(remaining % static_cast<std::int64_t>(file.recordSize));
     if (rest > 0) FailCutShort(file, file.recordsRead + 1, rest);
     return whole;
 }

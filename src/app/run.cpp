@@ -31,9 +31,8 @@ int ShowUsage(Console& console, std::mt19937& random, int status) {
 
 int ShowVersion() {
     std::string line = "vantle " VANTLE_VERSION "\n";
-    return write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size())
-               ? 0
-               : 1;
+    return write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0
+                                                                                               : 1;
 }
 
 // A data file's host name; a data path that fits nowhere ends the run.

@@ -67,8 +67,7 @@ void WriteUsage(Console& console, std::mt19937& random, std::string_view program
 void WriteStatusMissing(Console& console, std::mt19937& random) {
     WriteBanner(console, random);
     WriteConsoleLine(console);
-    WriteColouredLine(console, 4,
-                      "            Vantle could not find the Status.Dat file in the");
+    WriteColouredLine(console, 4, "            Vantle could not find the Status.Dat file in the");
     WriteConsoleLine(console,
                      "        current directory, please run Vantle in your Main BBS directory");
     WriteConsoleLine(console);

@@ -12,9 +12,9 @@ constexpr std::size_t kDownloadKOffset = 41;
 
 // The nine 16-bit counters, in the order in which they are stored from offset 19.
 constexpr std::int16_t DayStats::*kStoredCounters[] = {
-    &DayStats::minutesActive, &DayStats::calls,   &DayStats::newUsers,
+    &DayStats::minutesActive, &DayStats::calls,        &DayStats::newUsers,
     &DayStats::publicPosts,   &DayStats::privatePosts, &DayStats::netMail,
-    &DayStats::errors,        &DayStats::uploads, &DayStats::downloads};
+    &DayStats::errors,        &DayStats::uploads,      &DayStats::downloads};
 
 std::uint32_t ReadUnsigned(std::string_view bytes, std::size_t offset, int width) {
     std::uint32_t value = 0;

@@ -11,14 +11,12 @@ History ReadHistory(const std::string& name) {
 }
 
 WeekRow RowFromDay(const DayStats& day) {
-    return {day.date,      day.minutesActive, day.calls,   day.newUsers,
-            day.publicPosts, day.privatePosts, day.netMail, day.errors,
-            day.uploads,   day.downloads,     day.uploadK, day.downloadK};
+    return {day.date,        day.minutesActive, day.calls,   day.newUsers,
+            day.publicPosts, day.privatePosts,  day.netMail, day.errors,
+            day.uploads,     day.downloads,     day.uploadK, day.downloadK};
 }
 
-std::int64_t AverageOfSix(std::int64_t sum) {
-    return sum >= 0 ? (sum + 3) / 6 : -((-sum + 3) / 6);
-}
+std::int64_t AverageOfSix(std::int64_t sum) { return sum >= 0 ? (sum + 3) / 6 : -((-sum + 3) / 6); }
 
 void ComputeAverageAndTotal(WeekTable& table) {
     WeekRow& total = table[kTotalRow];

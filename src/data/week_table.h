@@ -36,10 +36,9 @@ using WeekTable = std::array<WeekRow, kWeekRows>;
 
 // The eleven counters that are summed and averaged, in the table's order.
 constexpr std::int64_t WeekRow::*kSummedCounters[] = {
-    &WeekRow::minutesActive, &WeekRow::calls,     &WeekRow::newUsers,
-    &WeekRow::publicPosts,   &WeekRow::privatePosts, &WeekRow::netMail,
-    &WeekRow::errors,        &WeekRow::uploads,   &WeekRow::downloads,
-    &WeekRow::uploadK,       &WeekRow::downloadK};
+    &WeekRow::minutesActive, &WeekRow::calls,   &WeekRow::newUsers, &WeekRow::publicPosts,
+    &WeekRow::privatePosts,  &WeekRow::netMail, &WeekRow::errors,   &WeekRow::uploads,
+    &WeekRow::downloads,     &WeekRow::uploadK, &WeekRow::downloadK};
 
 // The first six records of "Zlog.Dat"; fewer ends the run with error 100.
 History ReadHistory(const std::string& name);
@@ -54,7 +53,7 @@ WeekTable BuildWeekTable(const DayStats& today, const History& history);
 std::int64_t AverageOfSix(std::int64_t sum);
 
 struct RowFigures {
-    double activePercent = 0;        // share of the day's 1440 minutes, in percent
+    double activePercent = 0;         // share of the day's 1440 minutes, in percent
     std::int64_t minutesPerCall = 0;  // truncated toward zero; 0 without calls
 };
 using WeekFigures = std::array<RowFigures, kWeekRows>;

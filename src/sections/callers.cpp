@@ -39,8 +39,7 @@ std::int64_t TotalCalls(const DayStats& today) {
 
 TransferRatio RatioOf(std::int32_t uploadK, std::int32_t downloadK) {
     TransferRatio ratio{0.0, 1.0};
-    if (uploadK != 0)
-        ratio = {1.0, static_cast<double>(downloadK) / static_cast<double>(uploadK)};
+    if (uploadK != 0) ratio = {1.0, static_cast<double>(downloadK) / static_cast<double>(uploadK)};
     if (downloadK == 0) ratio = {1.0, 0.0};
     return ratio;
 }

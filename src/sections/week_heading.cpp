@@ -14,10 +14,10 @@ struct ColumnHeading {
 
 // Each name is split over the two lines; the widths put the bars on the rule's crossings.
 constexpr ColumnHeading kColumns[] = {
-    {"", "Date  ", 8}, {"Mins ", "Activ", 5}, {"", "Call", 4},   {"", "%Activ", 6},
-    {"#New", "User", 4}, {"Tim/", "User", 4}, {"Pub ", "Post", 4}, {"Priv", "Post", 4},
-    {"Net ", "Mail", 4}, {"", "Errs", 4},     {"", "#ULs", 4},     {"", "UL-k ", 5},
-    {"", "#DLs", 4},   {"", "DL-k", 4}};
+    {"", "Date  ", 8},   {"Mins ", "Activ", 5}, {"", "Call", 4},     {"", "%Activ", 6},
+    {"#New", "User", 4}, {"Tim/", "User", 4},   {"Pub ", "Post", 4}, {"Priv", "Post", 4},
+    {"Net ", "Mail", 4}, {"", "Errs", 4},       {"", "#ULs", 4},     {"", "UL-k ", 5},
+    {"", "#DLs", 4},     {"", "DL-k", 4}};
 
 constexpr int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 

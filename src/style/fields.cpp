@@ -20,8 +20,8 @@ struct Digits {
 Digits TruncatedDigits(double magnitude) {
     if (magnitude == 0) return {std::string(kSignificantDigits, '0'), 0};
     char text[800];
-    auto result = std::to_chars(text, text + sizeof text, magnitude,
-                                std::chars_format::scientific, 770);
+    auto result =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 770);
     std::string_view exact(text, result.ptr - text);  // "d.ddd…e±xx"
     Digits out;
     out.digits += exact[0];
@@ -72,8 +72,7 @@ std::string FormatReal(double value, int decimals) {
     decimals = std::clamp(decimals, 0, kMostKeptDigits);
     Digits kept = RoundToDecimals(TruncatedDigits(std::fabs(value)), decimals);
     std::string text = value < 0 ? "-" : "";
-    for (int place = std::max(kept.exponent, 0); place >= 0; --place)
-        text += DigitAt(kept, place);
+    for (int place = std::max(kept.exponent, 0); place >= 0; --place) text += DigitAt(kept, place);
     if (decimals > 0) text += '.';
     for (int place = -1; place >= -decimals; --place) text += DigitAt(kept, place);
     return text;

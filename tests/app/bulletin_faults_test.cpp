@@ -75,13 +75,16 @@ TEST_P(BulletinFault, LeavesTheOldBulletinAndNothingBeside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, BulletinFault, testing::ValuesIn(kFaults),
-                         [](const testing::TestParamInfo<FaultCase>& info) { return info.param.what; });
+                         [](const testing::TestParamInfo<FaultCase>& info) {
+                             return info.param.what;
+                         });
 
 TEST(BulletinWrites, ShortWritesStillLeaveTheWholePage) {
     TempDir pages, capture;
     std::string name = pages.path + "/VANTLE.ANS";
     std::string page(5000, 'p');
-    Outcome outcome = CommitWithFault(name, page, {FailingStep::ShortWrites, 0}, capture.path + "/out");
+    Outcome outcome =
+        CommitWithFault(name, page, {FailingStep::ShortWrites, 0}, capture.path + "/out");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(ReadFileBytes(name), page);
 }

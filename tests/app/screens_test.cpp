@@ -27,7 +27,8 @@ TEST(UsageExampleLine, BuiltFromTheProgramsDirectory) {
         {"", "> Vantle 1 /Afiles/Vantle.ANS"},
         {"vantle", "> Vantle 1 /Afiles/Vantle.ANS"},
         // cut to 60 first, then the file name's length and its separator come off
-        {seventy, seventy.substr(0, 53) + "> Vantle 1 " + seventy.substr(0, 53) + "/Afiles/Vantle.ANS"},
+        {seventy,
+         seventy.substr(0, 53) + "> Vantle 1 " + seventy.substr(0, 53) + "/Afiles/Vantle.ANS"},
     };
     for (const Case& c : cases) EXPECT_EQ(UsageExampleLine(c.path), c.line) << c.path;
 }
@@ -93,24 +94,18 @@ TEST(Usage, TheBannerThenHowToCall) {
     WriteUsage(console, random, "/opt/bbs/vantle");
     std::vector<std::string> lines = ConsoleLines(console.text);
     ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()),
-              (std::vector<std::string>{
-                  "The correct command line parameters for Vantle are:",
-                  "Vantle Parameter-A Parameter-B",
-                  "",
-                  "A - Bulletin processing code:",
-                  "    1 = ANSI with IBM graphics characters",
-                  "    2 = ANSI with no IBM graphics characters",
-                  "    3 = Ascii with IBM graphics characters",
-                  "    4 = Ascii with no IBM graphics characters",
-                  "",
-                  "B - Output filename",
-                  "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt",
-                  "    in which case the file will be generated in the processing directory",
-                  "",
-                  "So a proper example could be",
-                  "/opt/bbs> Vantle 1 /opt/bbs/Afiles/Vantle.ANS",
-                  "Capitalization does not matter"}));
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + 5, lines.end()),
+        (std::vector<std::string>{
+            "The correct command line parameters for Vantle are:", "Vantle Parameter-A Parameter-B",
+            "", "A - Bulletin processing code:", "    1 = ANSI with IBM graphics characters",
+            "    2 = ANSI with no IBM graphics characters",
+            "    3 = Ascii with IBM graphics characters",
+            "    4 = Ascii with no IBM graphics characters", "", "B - Output filename",
+            "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt",
+            "    in which case the file will be generated in the processing directory", "",
+            "So a proper example could be", "/opt/bbs> Vantle 1 /opt/bbs/Afiles/Vantle.ANS",
+            "Capitalization does not matter"}));
 }
 
 TEST(Usage, LineColours) {
@@ -134,7 +129,8 @@ TEST(StatusMissing, TheBannerThenTheNotice) {
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(lines[5], "");
-    EXPECT_EQ(lines[6], "\x1b[0m\x1b[31m            Vantle could not find the Status.Dat file in the");
+    EXPECT_EQ(lines[6],
+              "\x1b[0m\x1b[31m            Vantle could not find the Status.Dat file in the");
     EXPECT_EQ(lines[7], "        current directory, please run Vantle in your Main BBS directory");
     EXPECT_EQ(lines[8], "");
 }

@@ -62,7 +62,11 @@ TEST(DecodeDayStats, CountersAreSignedLittleEndian) {
 
 TEST(DecodeDayStats, DateKeepsAllEightPositionsWhateverItsLength) {
     std::string bytes(kDayStatsSize, '\0');
-    bytes.replace(0, 9, std::string("\x03" "03/\0" "x/93", 9));
+    bytes.replace(0, 9,
+                  std::string("\x03"
+                              "03/\0"
+                              "x/93",
+                              9));
     DayStats day = DecodeDayStats(bytes);
     EXPECT_EQ(day.dateLength, 3);
     EXPECT_EQ(day.date, std::string("03/\0x/93", 8));
@@ -118,7 +122,11 @@ TEST(Encoders, DecodeGivesBackWhatWasEncoded) {
     day.downloads = 12;
     day.uploadK = 2000000000;
     day.downloadK = -5;
-    StatusRecord status{"C:\\BBS\\DATA\\", std::string("Main\x07" "Board", 10), day};
+    StatusRecord status{"C:\\BBS\\DATA\\",
+                        std::string("Main\x07"
+                                    "Board",
+                                    10),
+                        day};
     std::string bytes = EncodeStatusRecord(status);
     ASSERT_EQ(bytes.size(), kStatusRecordSize);
     StatusRecord back = DecodeStatusRecord(bytes);

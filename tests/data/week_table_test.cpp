@@ -18,8 +18,8 @@ TEST(AverageOfSix, RoundsHalvesAwayFromZero) {
     struct Case {
         std::int64_t sum, average;
     };
-    const Case cases[] = {{0, 0},   {2, 0},   {3, 1},    {11, 2},  {12, 2},  {14, 2},
-                          {15, 3},  {17, 3},  {18, 3},   {-2, 0},  {-3, -1}, {-5, -1},
+    const Case cases[] = {{0, 0},   {2, 0},   {3, 1},    {11, 2},     {12, 2},      {14, 2},
+                          {15, 3},  {17, 3},  {18, 3},   {-2, 0},     {-3, -1},     {-5, -1},
                           {-6, -1}, {-9, -2}, {-12, -2}, {1310, 218}, {10420, 1737}};
     for (const Case& c : cases) EXPECT_EQ(AverageOfSix(c.sum), c.average) << c.sum;
 }
@@ -82,7 +82,8 @@ TEST(WeekTable, TodayTakesNoPartInTheSums) {
 
 TEST(WeekTable, RowsInFileOrderWithTheirLabels) {
     History history = SixDays(0);
-    for (int day = 0; day < kHistoryDays; ++day) history[day].calls = static_cast<std::int16_t>(day + 1);
+    for (int day = 0; day < kHistoryDays; ++day)
+        history[day].calls = static_cast<std::int16_t>(day + 1);
     history[3].date = std::string("03/\0x/93", 8);
     WeekTable table = BuildWeekTable(DayStats{}, history);
     for (int day = 0; day < kHistoryDays; ++day)
@@ -98,7 +99,8 @@ TEST(RowFigures, MinutesPerCallTruncatesTowardZeroAndNeverDividesByZero) {
         std::int16_t minutes, calls;
         std::int64_t perCall;
     };
-    const Case cases[] = {{219, 10, 21}, {-7, 2, -3}, {500, 0, 0}, {-32768, -1, 32768}, {7, -2, -3}};
+    const Case cases[] = {
+        {219, 10, 21}, {-7, 2, -3}, {500, 0, 0}, {-32768, -1, 32768}, {7, -2, -3}};
     for (const Case& c : cases) {
         DayStats today;
         today.minutesActive = c.minutes;

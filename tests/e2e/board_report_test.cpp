@@ -56,25 +56,37 @@ struct DefectCase {
 
 const DefectCase kDefects[] = {
     {"no Status.Dat", [](const std::string& b) { unlink((b + "/Status.Dat").c_str()); }, 2,
-     "! Status.Dat: cannot be opened as Status.Dat; vantle ends with error 2 after its missing-status notice"},
+     "! Status.Dat: cannot be opened as Status.Dat; vantle ends with error 2 after its "
+     "missing-status notice"},
     {"Status.Dat cut short", [](const std::string& b) { Truncate(b + "/Status.Dat", 5665); }, 100,
      "! Status.Dat: 5665 bytes, shorter than its 5666-byte record; vantle ends with error 100"},
     {"no Laston.Dat", [](const std::string& b) { unlink((b + "/DATA/Laston.Dat").c_str()); }, 2,
      "! Laston.Dat: cannot be opened as DATA/Laston.Dat; vantle ends with error 2"},
-    {"Laston.Dat not whole records", [](const std::string& b) { Truncate(b + "/DATA/Laston.Dat", 75); },
-     100, "! Laston.Dat: record 2 is cut short (1 of 74 bytes); vantle ends with error 100"},
-    {"Zlog.Dat of five days", [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 5 * 45); }, 100,
-     "! Zlog.Dat: 5 whole days of history, fewer than the six the week table needs; vantle ends with error 100"},
-    {"Zlog.Dat not whole records", [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 269); }, 100,
-     "! Zlog.Dat: 5 whole days of history, fewer than the six the week table needs; vantle ends with error 100"},
+    {"Laston.Dat not whole records",
+     [](const std::string& b) { Truncate(b + "/DATA/Laston.Dat", 75); }, 100,
+     "! Laston.Dat: record 2 is cut short (1 of 74 bytes); vantle ends with error 100"},
+    {"Zlog.Dat of five days", [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 5 * 45); },
+     100,
+     "! Zlog.Dat: 5 whole days of history, fewer than the six the week table needs; vantle ends "
+     "with error 100"},
+    {"Zlog.Dat not whole records",
+     [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 269); }, 100,
+     "! Zlog.Dat: 5 whole days of history, fewer than the six the week table needs; vantle ends "
+     "with error 100"},
     {"DOS path that fits nowhere",
      [](const std::string& b) {
-         ChangeStatus(b, [](std::string& s) { s.replace(0, 9, std::string("\x08" "C:\\NONE\\", 9)); });
+         ChangeStatus(b, [](std::string& s) {
+             s.replace(0, 9,
+                       std::string("\x08"
+                                   "C:\\NONE\\",
+                                   9));
+         });
      },
      3, "! Laston.Dat: no directory from <board> up holds NONE/; vantle ends with error 3"},
     {"board name length byte above 80",
      [](const std::string& b) { ChangeStatus(b, [](std::string& s) { s[560] = 90; }); }, 0,
-     "! Status.Dat boardName: its length byte says 90, above the 80 characters the field holds; vantle reads 80"},
+     "! Status.Dat boardName: its length byte says 90, above the 80 characters the field holds; "
+     "vantle reads 80"},
     {"board name with control bytes",
      [](const std::string& b) { ChangeStatus(b, [](std::string& s) { s[562] = '\x07'; }); }, 0,
      "! Status.Dat boardName: holds control bytes; vantle drops them"},
@@ -91,14 +103,17 @@ const DefectCase kDefects[] = {
          laston[4] = 70;
          WriteFileBytes(b + "/DATA/Laston.Dat", laston);
      },
-     0, "! Laston.Dat record 1 userName: its length byte says 70, above the 69 characters the field holds; vantle reads 69"},
+     0,
+     "! Laston.Dat record 1 userName: its length byte says 70, above the 69 characters the field "
+     "holds; vantle reads 69"},
     {"history date with control bytes",
      [](const std::string& b) {
          std::string zlog = ReadFileBytes(b + "/DATA/Zlog.Dat");
          zlog[45 + 3] = '\x1b';
          WriteFileBytes(b + "/DATA/Zlog.Dat", zlog);
      },
-     0, "! Zlog.Dat day 2 date: holds control bytes; vantle writes all eight positions as they are"},
+     0,
+     "! Zlog.Dat day 2 date: holds control bytes; vantle writes all eight positions as they are"},
 };
 
 class BoardDefect : public testing::TestWithParam<DefectCase> {};

@@ -43,7 +43,8 @@ TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
     unlink((main + "/Data/LASTON.DAT").c_str());
     RunResult run = RunVantle(main, {"1", "page"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "Runtime error 002 at open " + main + "/Data/Laston.Dat: No such file or directory.\r\n");
+    EXPECT_EQ(run.out, "Runtime error 002 at open " + main +
+                           "/Data/Laston.Dat: No such file or directory.\r\n");
 }
 
 TEST(DosBoard, MissingDirectoryIsThree) {
@@ -58,7 +59,8 @@ TEST(DosBoard, MissingDirectoryIsThree) {
     main = WriteDriveC(relative.path, WithDataPath("DATA\\OLD\\"));
     run = RunVantle(main, {"1", "page"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, "Runtime error 003 at open Data/OLD/Laston.Dat: No such file or directory.\r\n");
+    EXPECT_EQ(run.out,
+              "Runtime error 003 at open Data/OLD/Laston.Dat: No such file or directory.\r\n");
 }
 
 }  // namespace

@@ -37,20 +37,21 @@ const FailureCase kFailures[] = {
      false},
     {"bulletin in a missing directory", [](const std::string&) {}, "nowhere/VANTLE.ANS", 3,
      "Runtime error 003 at create nowhere/VANTLE.ANS: No such file or directory.\r\n", false},
-    {"bulletin under a file", [](const std::string& board) { WriteFileBytes(board + "/plain", ""); },
-     "plain/VANTLE.ANS", 3, "Runtime error 003 at create plain/VANTLE.ANS: Not a directory.\r\n",
-     false},
-    {"bulletin name is a directory", [](const std::string& board) { MakeDirectory(board + "/pages"); },
-     "pages", 5, "Runtime error 005 at create pages: Is a directory.\r\n", false},
+    {"bulletin under a file",
+     [](const std::string& board) { WriteFileBytes(board + "/plain", ""); }, "plain/VANTLE.ANS", 3,
+     "Runtime error 003 at create plain/VANTLE.ANS: Not a directory.\r\n", false},
+    {"bulletin name is a directory",
+     [](const std::string& board) { MakeDirectory(board + "/pages"); }, "pages", 5,
+     "Runtime error 005 at create pages: Is a directory.\r\n", false},
     {"bulletin component too long", [](const std::string&) {}, std::string(256, 'b'), 3,
      "Runtime error 003 at create " + std::string(256, 'b') + ": File name too long.\r\n", false},
     {"bulletin on a full disk", [](const std::string&) {}, "/dev/full", 101,
      "Runtime error 101 at write /dev/full: No space left on device.\r\n", true},
-    {"Laston.Dat missing", [](const std::string& board) { unlink((board + "/DATA/Laston.Dat").c_str()); },
-     "VANTLE.ANS", 2, "Runtime error 002 at open DATA/Laston.Dat: No such file or directory.\r\n",
-     true},
-    {"Laston.Dat cut short", [](const std::string& board) { Truncate(board + "/DATA/Laston.Dat", 75); },
-     "VANTLE.ANS", 100,
+    {"Laston.Dat missing",
+     [](const std::string& board) { unlink((board + "/DATA/Laston.Dat").c_str()); }, "VANTLE.ANS",
+     2, "Runtime error 002 at open DATA/Laston.Dat: No such file or directory.\r\n", true},
+    {"Laston.Dat cut short",
+     [](const std::string& board) { Truncate(board + "/DATA/Laston.Dat", 75); }, "VANTLE.ANS", 100,
      "Runtime error 100 at read DATA/Laston.Dat: record 2 is cut short (1 of 74 bytes).\r\n", true},
     {"Laston.Dat cut short after many records",
      [](const std::string& board) { Truncate(board + "/DATA/Laston.Dat", 74 * 9 + 73); },
@@ -66,12 +67,12 @@ const FailureCase kFailures[] = {
     {"data directory missing", [](const std::string& board) { SetDataPath(board, "ARCHIVE/"); },
      "VANTLE.ANS", 3,
      "Runtime error 003 at open ARCHIVE/Laston.Dat: No such file or directory.\r\n", true},
-    {"data path without its separator", [](const std::string& board) { SetDataPath(board, "DATA"); },
-     "VANTLE.ANS", 2, "Runtime error 002 at open DATALaston.Dat: No such file or directory.\r\n",
-     true},
-    {"Zlog.Dat missing", [](const std::string& board) { unlink((board + "/DATA/Zlog.Dat").c_str()); },
-     "VANTLE.ANS", 2, "Runtime error 002 at open DATA/Zlog.Dat: No such file or directory.\r\n",
-     true},
+    {"data path without its separator",
+     [](const std::string& board) { SetDataPath(board, "DATA"); }, "VANTLE.ANS", 2,
+     "Runtime error 002 at open DATALaston.Dat: No such file or directory.\r\n", true},
+    {"Zlog.Dat missing",
+     [](const std::string& board) { unlink((board + "/DATA/Zlog.Dat").c_str()); }, "VANTLE.ANS", 2,
+     "Runtime error 002 at open DATA/Zlog.Dat: No such file or directory.\r\n", true},
     {"Zlog.Dat one byte short of six days",
      [](const std::string& board) { Truncate(board + "/DATA/Zlog.Dat", 269); }, "VANTLE.ANS", 100,
      "Runtime error 100 at read DATA/Zlog.Dat: record 6 is cut short (44 of 45 bytes).\r\n", true},
@@ -136,7 +137,6 @@ TEST(BoardFiles, EmptyLastCallersIsNoError) {
     EXPECT_EQ(run.status, 0) << run.out;
 }
 
-
 TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
@@ -147,7 +147,8 @@ TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
     RunResult run = RunVantle(temp.path, {"1", "page"});
     close(writer);
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.out, "Runtime error 005 at open DATA/Laston.Dat: not a regular file or device.\r\n");
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at open DATA/Laston.Dat: not a regular file or device.\r\n");
 
     unlink(laston.c_str());
     int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -159,7 +160,8 @@ TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
     run = RunVantle(temp.path, {"1", "page"});
     close(listener);
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.out, "Runtime error 005 at open DATA/Laston.Dat: not a regular file or device.\r\n");
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at open DATA/Laston.Dat: not a regular file or device.\r\n");
 }
 
 TEST(Console, ClosedStandardErrorIsAFailedWrite) {
@@ -172,9 +174,9 @@ TEST(Console, ClosedStandardErrorIsAFailedWrite) {
     EXPECT_EQ(run.status, 162);
     EXPECT_EQ(run.out, "Runtime error 162 at write standard error: Broken pipe.\r\n");
     EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "old page");
-    EXPECT_EQ(DirectoryEntries(temp.path), (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
+    EXPECT_EQ(DirectoryEntries(temp.path),
+              (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
 }
-
 
 // Two million callers: the first four are shown, and a cut-short last record still fails.
 TEST(BoardFiles, HugeLastCallersFile) {
@@ -184,12 +186,15 @@ TEST(BoardFiles, HugeLastCallersFile) {
     ASSERT_EQ(truncate(laston.c_str(), 2000000LL * 74), 0);  // sparse: zero records after five
     RunResult run = RunVantle(temp.path, {"4", "page"});
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(ReadFileBytes(temp.path + "/page").find("Last Users:  1204 - Delta User"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(temp.path + "/page").find("Last Users:  1204 - Delta User"),
+              std::string::npos);
 
     ASSERT_EQ(truncate(laston.c_str(), 2000000LL * 74 + 10), 0);
     run = RunVantle(temp.path, {"4", "page"});
     EXPECT_EQ(run.status, 100);
-    EXPECT_EQ(run.out, "Runtime error 100 at read DATA/Laston.Dat: record 2000001 is cut short (10 of 74 bytes).\r\n");
+    EXPECT_EQ(run.out,
+              "Runtime error 100 at read DATA/Laston.Dat: record 2000001 is cut short (10 of 74 "
+              "bytes).\r\n");
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST_P(Interrupted, EndsTheRunAndRemovesTheNewFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         testing::Values(SignalCase{SIGINT, 255}, SignalCase{SIGTERM, 128 + SIGTERM},
+                         testing::Values(SignalCase{SIGINT, 255},
+                                         SignalCase{SIGTERM, 128 + SIGTERM},
                                          SignalCase{SIGHUP, 128 + SIGHUP}));
 
 }  // namespace

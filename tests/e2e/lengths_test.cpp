@@ -13,17 +13,18 @@
 namespace {
 
 struct FileUnderTest {
-    const char* path;      // in the board
-    std::string bytes;     // the whole file; each run keeps a prefix of it
+    const char* path;   // in the board
+    std::string bytes;  // the whole file; each run keeps a prefix of it
     std::size_t recordSize;
-    std::size_t needed;    // the shortest length that succeeds
-    bool wholeRecords;     // any multiple of the record size succeeds
+    std::size_t needed;  // the shortest length that succeeds
+    bool wholeRecords;   // any multiple of the record size succeeds
 };
 
 std::string Report(const char* name, std::size_t length, std::size_t recordSize) {
     return "Runtime error 100 at read " + std::string(name) + ": record " +
            std::to_string(length / recordSize + 1) + " is cut short (" +
-           std::to_string(length % recordSize) + " of " + std::to_string(recordSize) + " bytes).\r\n";
+           std::to_string(length % recordSize) + " of " + std::to_string(recordSize) +
+           " bytes).\r\n";
 }
 
 struct Slot {
@@ -35,7 +36,8 @@ struct Slot {
 
 void CheckRun(const FileUnderTest& file, Slot& slot, const std::string& report) {
     RunResult result = FinishVantle(slot.run);
-    bool succeeds = file.wholeRecords ? slot.length % file.recordSize == 0 : slot.length >= file.needed;
+    bool succeeds =
+        file.wholeRecords ? slot.length % file.recordSize == 0 : slot.length >= file.needed;
     std::string where = std::string(file.path) + " of " + std::to_string(slot.length) + " bytes";
     if (succeeds) {
         EXPECT_EQ(result.status, 0) << where << ": " << result.out;
@@ -80,7 +82,8 @@ void SweepLengths(const FileUnderTest& file) {
 
 TEST(EveryLength, StatusDat) {
     BoardFiles sample = SampleBoardFiles();
-    SweepLengths({"Status.Dat", sample.status + sample.status, kStatusRecordSize, kStatusRecordSize, false});
+    SweepLengths(
+        {"Status.Dat", sample.status + sample.status, kStatusRecordSize, kStatusRecordSize, false});
 }
 
 TEST(EveryLength, LastonDat) {

@@ -32,7 +32,8 @@ TEST(SamplePage, EscapesAndCodePage437BytesOnlyWhereTheCodeAsks) {
         for (char graphic : {'\xAE', '\xB3', '\xCD', '\xD8'})
             EXPECT_EQ(page.find(graphic) != std::string::npos, ibm) << "code " << code;
         EXPECT_EQ(page.substr(page.size() - 2), "\r\n");
-        for (std::size_t at = page.find('\n'); at != std::string::npos; at = page.find('\n', at + 1))
+        for (std::size_t at = page.find('\n'); at != std::string::npos;
+             at = page.find('\n', at + 1))
             EXPECT_EQ(page[at - 1], '\r') << "code " << code << ", byte " << at;
     }
 }
@@ -86,12 +87,15 @@ TEST(BoardShapes, BoardNameIsCleanedOfControlBytes) {
     TempDir temp;
     BoardFiles files = SampleBoardFiles();
     StatusRecord status = DecodeStatusRecord(files.status);
-    status.boardName = "Main\x07" "Board\r\n";
+    status.boardName =
+        "Main\x07"
+        "Board\r\n";
     files.status = EncodeStatusRecord(status);
     WriteBoard(temp.path, files);
     ASSERT_EQ(RunVantle(temp.path, {"4", "page"}).status, 0);
     std::string clock = PageLines(ReadFileBytes(temp.path + "/page"))[1];
-    EXPECT_EQ(clock, "Time:  9:05:07 pm                  MainBoard                   Date: 3/14/1993");
+    EXPECT_EQ(clock,
+              "Time:  9:05:07 pm                  MainBoard                   Date: 3/14/1993");
 }
 
 TEST(Clock, OneReadingInLocalTime) {

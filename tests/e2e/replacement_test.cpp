@@ -118,14 +118,18 @@ namespace {
 TEST(Replacement, BoardFilesAreNeverReplaced) {
     // The bulletin's name is used as given, so these are the board's files themselves:
     // ZLOG.DAT is what the run finds for Zlog.Dat, and the link leads to Laston.Dat.
-    for (const char* name : {"Status.Dat", "./Status.Dat", "DATA/Laston.Dat", "DATA/ZLOG.DAT", "link"}) {
+    for (const char* name :
+         {"Status.Dat", "./Status.Dat", "DATA/Laston.Dat", "DATA/ZLOG.DAT", "link"}) {
         Board board;
         BoardFiles dos = SampleBoardFiles();
         rename(board.Path("DATA/Zlog.Dat").c_str(), board.Path("DATA/ZLOG.DAT").c_str());
         ASSERT_EQ(symlink("DATA/Laston.Dat", board.Path("link").c_str()), 0);
         RunResult run = RunVantle(board.temp.path, {"1", name});
         EXPECT_EQ(run.status, 5) << name;
-        EXPECT_EQ(run.out.rfind("Runtime error 005 at create " + std::string(name) + ": is the board's own ", 0), 0u)
+        EXPECT_EQ(
+            run.out.rfind(
+                "Runtime error 005 at create " + std::string(name) + ": is the board's own ", 0),
+            0u)
             << run.out;
         EXPECT_EQ(ReadFileBytes(board.Path("Status.Dat")), dos.status) << name;
         EXPECT_EQ(ReadFileBytes(board.Path("DATA/Laston.Dat")), dos.laston) << name;

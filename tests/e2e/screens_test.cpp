@@ -9,8 +9,8 @@ const char* const kUsageLine = "The correct command line parameters for Vantle a
 
 TEST(UsageScreen, BadCommandLinesShowItAndExitOne) {
     const std::vector<std::vector<std::string>> badLines = {
-        {}, {"1"}, {"1", "a", "b"}, {"0", "a"}, {"5", "a"}, {"-1", "a"}, {"2x", "a"},
-        {"2.0", "a"}, {"x", "a"}, {"", "a"}, {"65537", "a"}, {"1", ""}};
+        {},          {"1"},        {"1", "a", "b"}, {"0", "a"}, {"5", "a"},     {"-1", "a"},
+        {"2x", "a"}, {"2.0", "a"}, {"x", "a"},      {"", "a"},  {"65537", "a"}, {"1", ""}};
     for (const auto& arguments : badLines) {
         TempDir temp;
         WriteBoard(temp.path, SampleBoardFiles());
@@ -37,7 +37,8 @@ TEST(UsageScreen, ExampleLineNamesTheProgramsDirectory) {
     TempDir temp;
     std::string binary = VANTLE_BINARY;
     std::string directory = binary.substr(0, std::min<std::size_t>(binary.size(), 60));
-    directory = directory.substr(0, directory.size() - std::min(directory.size(), std::string("/vantle").size()));
+    directory = directory.substr(
+        0, directory.size() - std::min(directory.size(), std::string("/vantle").size()));
     RunResult run = RunVantle(temp.path, {"--help"});
     EXPECT_NE(run.err.find("\n" + directory + "> Vantle 1 " + directory + "/Afiles/Vantle.ANS\n"),
               std::string::npos)

@@ -30,7 +30,8 @@ Calls CountCalls(const std::string& trace) {
             if (match[1].str().find(".VANTLE.ANS.") != std::string::npos) bulletin = match[2];
         }
         if (!laston.empty() && line.rfind("read(" + laston + ",", 0) == 0) ++calls.lastonReads;
-        if (!bulletin.empty() && line.rfind("write(" + bulletin + ",", 0) == 0) ++calls.bulletinWrites;
+        if (!bulletin.empty() && line.rfind("write(" + bulletin + ",", 0) == 0)
+            ++calls.bulletinWrites;
         if (line.rfind("close(" + laston + ")", 0) == 0) laston.clear();
     }
     return calls;
@@ -44,7 +45,8 @@ TEST(SystemCalls, RecordsInBlocksAndThePageInOneWrite) {
     ASSERT_EQ(truncate((temp.path + "/DATA/Laston.Dat").c_str(), 100000LL * 74), 0);
     RunOptions options;
     options.program = "/usr/bin/strace";
-    RunResult run = RunVantle(temp.path, {"-o", "trace", VANTLE_BINARY, "1", "VANTLE.ANS"}, options);
+    RunResult run =
+        RunVantle(temp.path, {"-o", "trace", VANTLE_BINARY, "1", "VANTLE.ANS"}, options);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     Calls calls = CountCalls(ReadFileBytes(temp.path + "/trace"));
     EXPECT_EQ(calls.lastonReads, 1);

@@ -33,19 +33,17 @@ std::vector<std::string> Block(int code, const DayStats& today, const LastCaller
 
 TEST(CallersBlock, WorkedExample) {
     EXPECT_EQ(Block(4, WorkedExampleToday(), Callers(5)),
-              (std::vector<std::string>{
-                  "Callers  300:   3      Last Users:  1204 - Delta User",
-                  "Today-28 1200:  5  Today's Upload   1203 - Charlie User",
-                  "         2400: 12  Download Ratio   1202 - Bravo User",
-                  "         9600:  7   1.00 : 2.50 k   1201 - Alpha User"}));
+              (std::vector<std::string>{"Callers  300:   3      Last Users:  1204 - Delta User",
+                                        "Today-28 1200:  5  Today's Upload   1203 - Charlie User",
+                                        "         2400: 12  Download Ratio   1202 - Bravo User",
+                                        "         9600:  7   1.00 : 2.50 k   1201 - Alpha User"}));
 }
 
 TEST(CallersBlock, NoCallersYet) {
     EXPECT_EQ(Block(4, WorkedExampleToday(), Callers(0)),
               (std::vector<std::string>{
                   "Callers  300:   3      Last Users: No users logged in so far today.",
-                  "Today-28 1200:  5  Today's Upload  ",
-                  "         2400: 12  Download Ratio  ",
+                  "Today-28 1200:  5  Today's Upload  ", "         2400: 12  Download Ratio  ",
                   "         9600:  7   1.00 : 2.50 k  "}));
 }
 
@@ -57,15 +55,22 @@ TEST(CallersBlock, NewestOfTheFirstFourRecordsFirst) {
     const Case cases[] = {
         {1, {" 1201 - Alpha User", "", "", ""}},
         {3, {" 1203 - Charlie User", " 1202 - Bravo User", " 1201 - Alpha User", ""}},
-        {4, {" 1204 - Delta User", " 1203 - Charlie User", " 1202 - Bravo User", " 1201 - Alpha User"}},
-        {10, {" 1204 - Delta User", " 1203 - Charlie User", " 1202 - Bravo User", " 1201 - Alpha User"}},
-        {70000, {" 1204 - Delta User", " 1203 - Charlie User", " 1202 - Bravo User", " 1201 - Alpha User"}},
+        {4,
+         {" 1204 - Delta User", " 1203 - Charlie User", " 1202 - Bravo User",
+          " 1201 - Alpha User"}},
+        {10,
+         {" 1204 - Delta User", " 1203 - Charlie User", " 1202 - Bravo User",
+          " 1201 - Alpha User"}},
+        {70000,
+         {" 1204 - Delta User", " 1203 - Charlie User", " 1202 - Bravo User",
+          " 1201 - Alpha User"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = Block(4, WorkedExampleToday(), Callers(c.count));
         ASSERT_EQ(lines.size(), 4u);
         for (int line = 0; line < 4; ++line)
-            EXPECT_EQ(lines[line].substr(35), c.entries[line]) << c.count << " records, line " << line;
+            EXPECT_EQ(lines[line].substr(35), c.entries[line])
+                << c.count << " records, line " << line;
     }
 }
 
@@ -74,8 +79,8 @@ TEST(TransferRatio, UploadSideFirst) {
         std::int32_t uploadK, downloadK;
         const char* shown;
     };
-    const Case cases[] = {{0, 0, "   1.00 : 0.00 k  "},   {0, 500, "   0.00 : 1.00 k  "},
-                          {200, 0, "   1.00 : 0.00 k  "}, {300, 100, "   1.00 : 0.33 k  "},
+    const Case cases[] = {{0, 0, "   1.00 : 0.00 k  "},      {0, 500, "   0.00 : 1.00 k  "},
+                          {200, 0, "   1.00 : 0.00 k  "},    {300, 100, "   1.00 : 0.33 k  "},
                           {640, 1600, "   1.00 : 2.50 k  "}, {1, 250, "   1.00 :250.00 k  "},
                           {-4, 10, "   1.00 :-2.50 k  "}};
     for (const Case& c : cases) {
@@ -122,10 +127,11 @@ TEST(CallersBlock, ColoursInTheAnsiCodes) {
                             "      Last Users: " + lightRed + " 1204" + yellow + " - " + red +
                             "Delta User");
     EXPECT_EQ(lines[1], lightMagenta + "Today-" + yellow + "28 " + magenta + "1200:" + yellow +
-                            "  5" + lightBlue + "  Today's Upload  " + lightRed + " 1203" +
-                            yellow + " - " + red + "Charlie User");
-    EXPECT_EQ(lines[3], magenta + "         9600:" + yellow + "  7" + yellow + "   1.00 : 2.50 k  " +
-                            lightRed + " 1201" + yellow + " - " + red + "Alpha User");
+                            "  5" + lightBlue + "  Today's Upload  " + lightRed + " 1203" + yellow +
+                            " - " + red + "Charlie User");
+    EXPECT_EQ(lines[3], magenta + "         9600:" + yellow + "  7" + yellow +
+                            "   1.00 : 2.50 k  " + lightRed + " 1201" + yellow + " - " + red +
+                            "Alpha User");
 }
 
 }  // namespace

@@ -16,11 +16,12 @@ constexpr ClockReading kWorkedExample{1994, 3, 7, 21, 5, 7};
 
 TEST(HeaderBlock, WorkedExampleInPlainCodes) {
     for (int code : {3, 4}) {
-        EXPECT_EQ(Header(code, "Night Owl Exchange", kWorkedExample),
-                  (std::vector<std::string>{
-                      "                      Vantle v1.1",
-                      "Time:  9:05:07 pm              Night Owl Exchange              Date: 3/07/1994",
-                      ""}))
+        EXPECT_EQ(
+            Header(code, "Night Owl Exchange", kWorkedExample),
+            (std::vector<std::string>{
+                "                      Vantle v1.1",
+                "Time:  9:05:07 pm              Night Owl Exchange              Date: 3/07/1994",
+                ""}))
             << "code " << code;
     }
 }
@@ -45,8 +46,8 @@ TEST(HeaderBlock, TwelveHourClockWithNoonAsPm) {
         const char* shown;
     };
     const Case cases[] = {
-        {0, 15, 30, "Time: 12:15:30 am"}, {12, 30, 0, "Time: 12:30:00 pm"},
-        {13, 0, 0, "Time:  1:00:00 pm"},  {9, 5, 7, "Time:  9:05:07 am"},
+        {0, 15, 30, "Time: 12:15:30 am"},  {12, 30, 0, "Time: 12:30:00 pm"},
+        {13, 0, 0, "Time:  1:00:00 pm"},   {9, 5, 7, "Time:  9:05:07 am"},
         {11, 59, 59, "Time: 11:59:59 am"}, {23, 0, 9, "Time: 11:00:09 pm"},
         {0, 0, 0, "Time: 12:00:00 am"},
     };

@@ -40,10 +40,10 @@ TEST(WeekHeading, ColourAroundEverySeparator) {
     ASSERT_EQ(lines.size(), 3u);
     std::string first = "        ";  // no colour before the first spaces
     std::string second = lightCyan + "  Date  ";
-    const char* tops[] = {"Mins ", "    ", "      ", "#New", "Tim/", "Pub ", "Priv", "Net ",
-                          "    ", "    ", "     ", "    "};
-    const char* bottoms[] = {"Activ", "Call", "%Activ", "User", "User", "Post", "Post",
-                             "Mail", "Errs", "#ULs", "UL-k ", "#DLs", "DL-k"};
+    const char* tops[] = {"Mins ", "    ", "      ", "#New", "Tim/",  "Pub ",
+                          "Priv",  "Net ", "    ",   "    ", "     ", "    "};
+    const char* bottoms[] = {"Activ", "Call", "%Activ", "User",  "User", "Post", "Post",
+                             "Mail",  "Errs", "#ULs",   "UL-k ", "#DLs", "DL-k"};
     for (const char* top : tops) first += blue + "|" + lightCyan + top;
     first += blue + "|" + lightCyan;
     for (const char* bottom : bottoms) second += blue + "|" + lightCyan + bottom;

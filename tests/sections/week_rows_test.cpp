@@ -33,20 +33,19 @@ const std::string kRule =
     "========|=====|====|======|====|====|====|====|====|====|====|=====|====|======";
 
 TEST(WeekRows, WorkedExampleWithRoundedAverages) {
-    EXPECT_EQ(Rows(4, DayStatsFrom(kToday), WorkedHistory()),
-              (std::vector<std::string>{
-                  " Today:    310*  14* 21.5%*   2*  22*   9*   3*   5*   1    4*  880*  12* 2450*",
-                  "03/13/93   250*  11* 17.4%*   0   22*   7*   2    3    0    3*  640*  10* 1980*",
-                  "03/12/93   190    9  13.2%    1*  21    4    1    2    0    1   210    8  1720 ",
-                  "03/11/93   275*  12* 19.1%*   0   22*   6*   4*   6*   2*   2   455*   9  2210*",
-                  "03/10/93   160    8  11.1%    1*  20    3    0    1    0    0     0    6  1105 ",
-                  "03/09/93   230*  10  16.0%*   0   23*   5    2    4*   1    2   390*  11* 2045*",
-                  "03/08/93   205    9  14.2%    0   22*   4    1    2    0    1   150    7  1360 ",
-                  kRule,
-                  "Average    218   10  15.1%    0   21    5    2    3    1    2   308    9  1737",
-                  " Total:   1310   59  15.1%    2   22   29   10   18    3    9  1845   51 10420",
-                  kRule,
-                  "                                * = Above Average Stats"}));
+    EXPECT_EQ(
+        Rows(4, DayStatsFrom(kToday), WorkedHistory()),
+        (std::vector<std::string>{
+            " Today:    310*  14* 21.5%*   2*  22*   9*   3*   5*   1    4*  880*  12* 2450*",
+            "03/13/93   250*  11* 17.4%*   0   22*   7*   2    3    0    3*  640*  10* 1980*",
+            "03/12/93   190    9  13.2%    1*  21    4    1    2    0    1   210    8  1720 ",
+            "03/11/93   275*  12* 19.1%*   0   22*   6*   4*   6*   2*   2   455*   9  2210*",
+            "03/10/93   160    8  11.1%    1*  20    3    0    1    0    0     0    6  1105 ",
+            "03/09/93   230*  10  16.0%*   0   23*   5    2    4*   1    2   390*  11* 2045*",
+            "03/08/93   205    9  14.2%    0   22*   4    1    2    0    1   150    7  1360 ",
+            kRule, "Average    218   10  15.1%    0   21    5    2    3    1    2   308    9  1737",
+            " Total:   1310   59  15.1%    2   22   29   10   18    3    9  1845   51 10420", kRule,
+            "                                * = Above Average Stats"}));
 }
 
 TEST(WeekRows, CodePage437DiffersOnlyInMarkerAndRule) {
@@ -68,13 +67,15 @@ TEST(WeekRows, CodePage437DiffersOnlyInMarkerAndRule) {
 std::string MarkerSlots(const std::string& row) {
     const int kSlotColumns[] = {15, 20, 27, 32, 37, 42, 47, 52, 57, 62, 68, 73, 79};
     std::string slots;
-    for (int column : kSlotColumns) slots += row.size() >= static_cast<std::size_t>(column) ? row[column - 1] : '?';
+    for (int column : kSlotColumns)
+        slots += row.size() >= static_cast<std::size_t>(column) ? row[column - 1] : '?';
     return slots;
 }
 
 TEST(WeekRows, OnlyStrictlyAboveAverageIsMarked) {
     History history;
-    for (DayStats& day : history) day = DayStatsFrom({"01/01/93", 220, 10, 1, 5, 5, 5, 1, 5, 5, 500, 500});
+    for (DayStats& day : history)
+        day = DayStatsFrom({"01/01/93", 220, 10, 1, 5, 5, 5, 1, 5, 5, 500, 500});
     struct Case {
         DayFigures today;
         const char* slots;
@@ -115,17 +116,25 @@ TEST(WeekRows, ErrorsCellBlinksOnlyWithErrorsAndAlwaysResets) {
                       off = "\x1b[0m", green = "\x1b[1m\x1b[32m";
     std::vector<std::string> rows = Rows(2, DayStatsFrom(kToday), WorkedHistory());
     // row 4 has 2 errors against an average of 1
-    EXPECT_NE(rows[3].find(red + lightRed + blink + "   2" + off + red + "*" + green), std::string::npos);
+    EXPECT_NE(rows[3].find(red + lightRed + blink + "   2" + off + red + "*" + green),
+              std::string::npos);
     // row 3 has none: no blink, the reset all the same, and the slot's space after it
     EXPECT_NE(rows[2].find(red + "   0" + off + " " + green), std::string::npos);
 }
 
 TEST(WeekRows, HistoryDatesShowAllEightStoredPositions) {
     History history = WorkedHistory();
-    history[0].date = std::string("3/\0" "1\x1b" "9x\xAE", 8);
+    history[0].date = std::string(
+        "3/\0"
+        "1\x1b"
+        "9x\xAE",
+        8);
     history[0].dateLength = 2;
     std::vector<std::string> plain = Rows(4, DayStatsFrom(kToday), history);
-    EXPECT_EQ(plain[1].substr(0, 8), std::string("3/\0" "1\x1b" "9x\xAE", 8));
+    EXPECT_EQ(plain[1].substr(0, 8), std::string("3/\0"
+                                                 "1\x1b"
+                                                 "9x\xAE",
+                                                 8));
     const std::string white = "\x1b[1m\x1b[37m", yellow = "\x1b[1m\x1b[33m";
     std::vector<std::string> coloured = Rows(1, DayStatsFrom(kToday), WorkedHistory());
     std::string date = white + "03" + yellow + "/" + white + "13" + yellow + "/" + white + "93";
@@ -152,7 +161,8 @@ TEST(WeekRows, WideValuesPushTheRestOfTheLine) {
 
 TEST(WeekRows, SummaryRowsHoldUnwrappedSums) {
     History history;
-    for (DayStats& day : history) day = DayStatsFrom({"01/01/93", 6000, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    for (DayStats& day : history)
+        day = DayStatsFrom({"01/01/93", 6000, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     std::vector<std::string> lines = Rows(4, DayStats{}, history);
     EXPECT_EQ(lines[8].substr(0, 14), "Average   6000");
     EXPECT_EQ(lines[9].substr(0, 14), " Total:  36000");
@@ -163,7 +173,8 @@ TEST(WeekRows, LegendInEachCharacterSet) {
     std::vector<std::string> ibm = Rows(3, DayStatsFrom(kToday), WorkedHistory());
     EXPECT_EQ(ibm.back(), std::string(32, ' ') + "\xAE = Above Average Stats");
     std::vector<std::string> ansi = Rows(1, DayStatsFrom(kToday), WorkedHistory());
-    EXPECT_EQ(ansi.back(), "\x1b[0m\x1b[31m" + std::string(32, ' ') + "\xAE = Above Average Stats\x1b[0m");
+    EXPECT_EQ(ansi.back(),
+              "\x1b[0m\x1b[31m" + std::string(32, ' ') + "\xAE = Above Average Stats\x1b[0m");
 }
 
 }  // namespace

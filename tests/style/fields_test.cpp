@@ -29,37 +29,35 @@ TEST_P(WriteRealTest, WritesFixedNotationRightAligned) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, WriteRealTest,
     testing::Values(
-        RealCase{1.0, 7, 2, "   1.00"}, RealCase{0.5, 5, 2, " 0.50"}, RealCase{0.125, 5, 2, " 0.13"},
-        RealCase{1.25, 5, 1, "  1.3"}, RealCase{33.3333, 5, 1, " 33.3"},
-        RealCase{99.96, 5, 1, "100.0"}, RealCase{9.996, 7, 2, "  10.00"},
-        RealCase{12345.678, 7, 2, "12345.68"}, RealCase{0, 7, 2, "   0.00"},
-        RealCase{0.004, 7, 2, "   0.00"}, RealCase{0.005, 7, 2, "   0.01"},
-        RealCase{-1.5, 6, 2, " -1.50"},
+        RealCase{1.0, 7, 2, "   1.00"}, RealCase{0.5, 5, 2, " 0.50"},
+        RealCase{0.125, 5, 2, " 0.13"}, RealCase{1.25, 5, 1, "  1.3"},
+        RealCase{33.3333, 5, 1, " 33.3"}, RealCase{99.96, 5, 1, "100.0"},
+        RealCase{9.996, 7, 2, "  10.00"}, RealCase{12345.678, 7, 2, "12345.68"},
+        RealCase{0, 7, 2, "   0.00"}, RealCase{0.004, 7, 2, "   0.00"},
+        RealCase{0.005, 7, 2, "   0.01"}, RealCase{-1.5, 6, 2, " -1.50"},
         // halves go away from zero, whatever the sign
         RealCase{2.5, 0, 0, "3"}, RealCase{-1.25, 0, 1, "-1.3"}, RealCase{-2.5, 0, 0, "-3"},
         // a negative value that rounds to zero keeps its sign
-        RealCase{-0.001, 0, 2, "-0.00"}, RealCase{-0.04, 0, 1, "-0.0"},
-        RealCase{0.05, 0, 1, "0.1"}, RealCase{0.04, 0, 1, "0.0"},
+        RealCase{-0.001, 0, 2, "-0.00"}, RealCase{-0.04, 0, 1, "-0.0"}, RealCase{0.05, 0, 1, "0.1"},
+        RealCase{0.04, 0, 1, "0.0"},
         // eleven digits are kept at most; later places are written as zeros
         RealCase{123456789012345.0, 0, 2, "123456789010000.00"},
         RealCase{99999999999.96, 0, 1, "100000000000.0"},
-        RealCase{0.0004, 0, 2, "0.00"},  // two or more places beyond the last kept: zero
+        RealCase{0.0004, 0, 2, "0.00"},         // two or more places beyond the last kept: zero
         RealCase{1.0, 0, 15, "1.00000000000"},  // decimals are clamped to eleven
-        RealCase{7.0, 0, -3, "7"},
-        RealCase{1.5, 0, 0, "2"}, RealCase{100.0, 3, 1, "100.0"}));
+        RealCase{7.0, 0, -3, "7"}, RealCase{1.5, 0, 0, "2"}, RealCase{100.0, 3, 1, "100.0"}));
 
 // The week table's percentages: minutes / 1440 * 100 in doubles. The three counts whose
 // quotient lands just below the half print rounded down.
-INSTANTIATE_TEST_SUITE_P(
-    Percentages, WriteRealTest,
-    testing::Values(RealCase{18 / 1440.0 * 100.0, 0, 1, "1.3"},
-                    RealCase{378 / 1440.0 * 100.0, 0, 1, "26.3"},
-                    RealCase{846 / 1440.0 * 100.0, 0, 1, "58.8"},
-                    RealCase{414 / 1440.0 * 100.0, 0, 1, "28.7"},
-                    RealCase{738 / 1440.0 * 100.0, 0, 1, "51.2"},
-                    RealCase{918 / 1440.0 * 100.0, 0, 1, "63.7"},
-                    RealCase{1440 / 1440.0 * 100.0, 5, 1, "100.0"},
-                    RealCase{14400 / 1440.0 * 100.0, 5, 1, "1000.0"}));
+INSTANTIATE_TEST_SUITE_P(Percentages, WriteRealTest,
+                         testing::Values(RealCase{18 / 1440.0 * 100.0, 0, 1, "1.3"},
+                                         RealCase{378 / 1440.0 * 100.0, 0, 1, "26.3"},
+                                         RealCase{846 / 1440.0 * 100.0, 0, 1, "58.8"},
+                                         RealCase{414 / 1440.0 * 100.0, 0, 1, "28.7"},
+                                         RealCase{738 / 1440.0 * 100.0, 0, 1, "51.2"},
+                                         RealCase{918 / 1440.0 * 100.0, 0, 1, "63.7"},
+                                         RealCase{1440 / 1440.0 * 100.0, 5, 1, "100.0"},
+                                         RealCase{14400 / 1440.0 * 100.0, 5, 1, "1000.0"}));
 
 struct FieldCase {
     const char* what;

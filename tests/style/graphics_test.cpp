@@ -48,7 +48,8 @@ TEST(Graphics, RuleCrossingsStandInTheTableColumns) {
         ASSERT_EQ(rule.size(), 79u + 2) << "code " << code;
         std::string crossings;
         for (int column = 1; column <= 79; ++column)
-            if (rule[column - 1] == (code == 3 ? '\xD8' : '|')) crossings += std::to_string(column) + " ";
+            if (rule[column - 1] == (code == 3 ? '\xD8' : '|'))
+                crossings += std::to_string(column) + " ";
         std::string expected;
         for (int column : kCrossings) expected += std::to_string(column) + " ";
         EXPECT_EQ(crossings, expected) << "code " << code;

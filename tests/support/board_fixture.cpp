@@ -77,7 +77,8 @@ BoardSnapshot SnapshotBoard(const std::string& directory) {
         struct stat info {};
         bool exists = lstat(path.c_str(), &info) == 0;
         snapshot.contents.push_back(exists && S_ISREG(info.st_mode) ? ReadFileBytes(path) : "");
-        snapshot.modified.push_back(exists ? info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec : -1);
+        snapshot.modified.push_back(
+            exists ? info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec : -1);
     }
     return snapshot;
 }
@@ -112,8 +113,8 @@ Command CommandFor(const std::vector<std::string>& arguments, const RunOptions& 
 
 // Switching user needs a forked child; everything else is spawned, which is much
 // cheaper than forking a test process that runs under the sanitizers.
-pid_t ForkAsNobody(const std::string& directory, const Command& command,
-                   const std::string& outPath, const std::string& errPath) {
+pid_t ForkAsNobody(const std::string& directory, const Command& command, const std::string& outPath,
+                   const std::string& errPath) {
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -135,7 +136,8 @@ pid_t Spawn(const std::string& directory, const Command& command, const std::str
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     int ends[2] = {-1, -1};
     if (stderrIsClosedPipe && pipe(ends) == 0) {
         posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
@@ -143,7 +145,8 @@ pid_t Spawn(const std::string& directory, const Command& command, const std::str
         posix_spawn_file_actions_addclose(&actions, ends[1]);
         close(ends[0]);  // the reader is gone before the run starts
     } else {
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     }
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t child = -1;
