@@ -2,18 +2,22 @@
 
 #include "data/record_file.h"
 
+namespace {
+
+WeekRow RowFromDay(const DayStats& day) {
+    return {day.date,        day.minutesActive, day.calls,   day.newUsers,
+            day.publicPosts, day.privatePosts,  day.netMail, day.errors,
+            day.uploads,     day.downloads,     day.uploadK, day.downloadK};
+}
+
+}  // namespace
+
 History ReadHistory(const std::string& name) {
     RecordFile file = OpenRecordFile(name, kDayStatsSize);
     History history;
     for (DayStats& day : history) day = DecodeDayStats(ReadRecord(file));
     CloseRecordFile(file);
     return history;
-}
-
-WeekRow RowFromDay(const DayStats& day) {
-    return {day.date,        day.minutesActive, day.calls,   day.newUsers,
-            day.publicPosts, day.privatePosts,  day.netMail, day.errors,
-            day.uploads,     day.downloads,     day.uploadK, day.downloadK};
 }
 
 std::int64_t AverageOfSix(std::int64_t sum) { return sum >= 0 ? (sum + 3) / 6 : -((-sum + 3) / 6); }

@@ -43,7 +43,6 @@ constexpr std::int64_t WeekRow::*kSummedCounters[] = {
 // The first six records of "Zlog.Dat"; fewer ends the run with error 100.
 History ReadHistory(const std::string& name);
 
-WeekRow RowFromDay(const DayStats& day);
 // Fills the average and total rows from the six history rows; today takes no part.
 void ComputeAverageAndTotal(WeekTable& table);
 // The whole table, labels included.
