@@ -57,11 +57,8 @@ std::string Shown(std::string_view text) {
     return shown + "\"";
 }
 
-bool HasControlBytes(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 32) return true;
-    return false;
-}
+// By the rule vantle cleans names with.
+bool HasControlBytes(std::string_view text) { return DropControlBytes(text, text.size()) != text; }
 
 // Points out a length byte above its field's capacity and control bytes in the text.
 void CheckText(Inspection& inspection, const std::string& field, std::uint8_t length,
@@ -149,12 +146,13 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
     return true;
 }
 
-// The data file's host name; false, with the failure noted, when its path fits nowhere.
-bool FindAsVantleDoes(Inspection& inspection, const StatusRecord& status, const char* fileName,
-                      std::string& name) {
+// Finds and opens a data file as vantle does; false, with the failure noted, when its path
+// fits nowhere or it cannot be opened.
+bool OpenDataFile(Inspection& inspection, const StatusRecord& status, const char* fileName,
+                  std::size_t recordSize, RecordFile& file) {
     FoundFile found = FindDataFile(status.dataPath, fileName);
-    name = found.name;
-    if (found.errorNumber == 0) return true;
+    if (found.errorNumber == 0)
+        return OpenAsVantleDoes(inspection, fileName, found.name, recordSize, file);
     inspection.out << "\n" << fileName << ": " << found.name << ", " << found.reason << "\n";
     Fails(inspection, found.errorNumber,
           std::string(fileName) + ": " + found.reason + "; vantle ends with error " +
@@ -163,11 +161,8 @@ bool FindAsVantleDoes(Inspection& inspection, const StatusRecord& status, const 
 }
 
 void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
-    std::string name;
     RecordFile file;
-    if (!FindAsVantleDoes(inspection, status, "Laston.Dat", name) ||
-        !OpenAsVantleDoes(inspection, "Laston.Dat", name, kLastCallerSize, file))
-        return;
+    if (!OpenDataFile(inspection, status, "Laston.Dat", kLastCallerSize, file)) return;
     std::string record;
     std::int64_t count = 0;
     while (!AtEndOfFile(file)) {
@@ -196,11 +191,8 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
 }
 
 void InspectHistory(Inspection& inspection, const StatusRecord& status) {
-    std::string name;
     RecordFile file;
-    if (!FindAsVantleDoes(inspection, status, "Zlog.Dat", name) ||
-        !OpenAsVantleDoes(inspection, "Zlog.Dat", name, kDayStatsSize, file))
-        return;
+    if (!OpenDataFile(inspection, status, "Zlog.Dat", kDayStatsSize, file)) return;
     WriteDayHeading(inspection.out);
     std::string record;
     int days = 0;
@@ -209,14 +201,8 @@ void InspectHistory(Inspection& inspection, const StatusRecord& status) {
         DayStats day = DecodeDayStats(record);
         std::string label = "day " + std::to_string(days + 1);
         WriteDay(inspection.out, label, Shown(day.date), day);
-        if (day.dateLength > kDateCapacity)
-            Notes(inspection, "Zlog.Dat " + label + " date: its length byte says " +
-                                  std::to_string(day.dateLength) +
-                                  ", above the 8 characters the field holds");
-        if (HasControlBytes(day.date))
-            Notes(inspection,
-                  "Zlog.Dat " + label +
-                      " date: holds control bytes; vantle writes all eight positions as they are");
+        CheckText(inspection, "Zlog.Dat " + label + " date", day.dateLength, kDateCapacity,
+                  day.date, "vantle writes all eight positions as they are");
     }
     std::int64_t further = days == kHistoryDays ? SkipWholeRecords(file) : 0;
     CloseRecordFile(file);

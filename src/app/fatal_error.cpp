@@ -1,6 +1,5 @@
 #include "app/fatal_error.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "app/bulletin_file.h"
+#include "app/host_paths.h"
 
 namespace {
 
@@ -16,11 +16,6 @@ std::string DirectoryPart(const std::string& name) {
     std::string::size_type slash = name.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace

@@ -36,5 +36,7 @@ std::string FindStatusFile();
 // nearest first.
 FoundFile FindDataFile(const std::string& dataPath, const std::string& fileName);
 
+bool IsDirectory(const std::string& path);
+
 // The program's own full path as the host reports it; empty when it cannot tell.
 std::string ProgramPath();

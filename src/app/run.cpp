@@ -35,18 +35,11 @@ int ShowVersion() {
                                                                                                : 1;
 }
 
-// A data file's host name; a data path that fits nowhere ends the run.
-std::string DataFile(const StatusRecord& status, const char* fileName) {
-    FoundFile found = FindDataFile(status.dataPath, fileName);
+// The name to open; a data path that fits nowhere ends the run when the file is needed.
+std::string OpenableName(const FoundFile& found) {
     if (found.errorNumber != 0)
         FatalError(found.errorNumber, "open " + found.name + ": " + found.reason);
     return found.name;
-}
-
-// The files the page must never be written over: the three the run reads.
-std::vector<std::string> BoardFileNames(const StatusRecord& status) {
-    return {FindStatusFile(), FindDataFile(status.dataPath, "Laston.Dat").name,
-            FindDataFile(status.dataPath, "Zlog.Dat").name};
 }
 
 int RefuseClock(Console& console) {
@@ -73,18 +66,23 @@ int RunVantle(int argc, char** argv) {
     if (!clock.valid) return RefuseClock(console);
 
     BoardData board;
-    if (int error = LoadStatus(board.status); error != 0) {
+    std::string statusName = FindStatusFile();
+    if (int error = LoadStatus(statusName, board.status); error != 0) {
         WriteStatusMissing(console, random);
         ShowOnConsole(console);
         return error;
     }
-    BulletinFile bulletin = CreateBulletin(command.bulletinName, BoardFileNames(board.status));
+    FoundFile laston = FindDataFile(board.status.dataPath, "Laston.Dat");
+    FoundFile zlog = FindDataFile(board.status.dataPath, "Zlog.Dat");
+    // The page must never be written over one of the files the run reads.
+    BulletinFile bulletin =
+        CreateBulletin(command.bulletinName, {statusName, laston.name, zlog.name});
     board.status.boardName = CleanBoardName(board.status.boardName);
     WriteBanner(console, random);
     ShowOnConsole(console);
 
-    board.callers = ReadLastCallers(DataFile(board.status, "Laston.Dat"));
-    board.history = ReadHistory(DataFile(board.status, "Zlog.Dat"));
+    board.callers = ReadLastCallers(OpenableName(laston));
+    board.history = ReadHistory(OpenableName(zlog));
     CommitBulletin(bulletin, BuildBulletin(command.mode, board, ReadClock(clock)));
     return 0;
 }

@@ -106,6 +106,15 @@ const DefectCase kDefects[] = {
      0,
      "! Laston.Dat record 1 userName: its length byte says 70, above the 69 characters the field "
      "holds; vantle reads 69"},
+    {"history date length byte above 8",
+     [](const std::string& b) {
+         std::string zlog = ReadFileBytes(b + "/DATA/Zlog.Dat");
+         zlog[45 * 4] = 9;
+         WriteFileBytes(b + "/DATA/Zlog.Dat", zlog);
+     },
+     0,
+     "! Zlog.Dat day 5 date: its length byte says 9, above the 8 characters the field holds; "
+     "vantle reads 8"},
     {"history date with control bytes",
      [](const std::string& b) {
          std::string zlog = ReadFileBytes(b + "/DATA/Zlog.Dat");
