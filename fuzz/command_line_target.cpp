@@ -1,4 +1,4 @@
-// The command line: the processing code is accepted exactly when it is 1 to 4, however
+// The command line: the processing code is accepted exactly when a style has it, however
 // it is written (spaces before it, a plus sign, leading zeros, "$" and hex digits).
 #include <cstdint>
 #include <cstdlib>
@@ -8,15 +8,16 @@
 
 namespace {
 
-// Whether `text` is a way of writing 1, 2, 3 or 4, worked out without parsing a number.
+// The one-digit code `text` is a way of writing, worked out without parsing a number; 0
+// when it writes none.
 int CodeWrittenAs(const std::string& text) {
     std::size_t at = text.find_first_not_of(' ');
     if (at == std::string::npos) return 0;
     if (text[at] == '+') ++at;
     if (at < text.size() && text[at] == '$') ++at;
     while (at < text.size() && text[at] == '0') ++at;
-    bool one = at + 1 == text.size() && text[at] >= '1' && text[at] <= '4';
-    return one ? text[at] - '0' : 0;
+    bool one = at + 1 == text.size() && text[at] >= '1' && text[at] <= '9';
+    return one && FindStyle(text[at] - '0') != nullptr ? text[at] - '0' : 0;
 }
 
 void Require(bool holds) {
@@ -33,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CommandLine line = ParseCommandLine({text, "VANTLE.ANS"});
     Require((line.request == Request::MakeBulletin) == (expected != 0));
     if (expected != 0) {
+        const BulletinMode& style = *FindStyle(expected);
         Require(line.mode.processingCode == expected);
-        Require(line.mode.ansi == (expected <= 2));
-        Require(line.mode.ibmGraphics == (expected % 2 == 1));
+        Require(line.mode.ansi == style.ansi && line.mode.marker == style.marker &&
+                line.mode.bar == style.bar);
     }
     return 0;
 }

@@ -1,22 +1,27 @@
-// The whole run from arbitrary board bytes. The input is split into Status.Dat,
-// Laston.Dat and Zlog.Dat by a six-byte header (three little-endian 16-bit lengths, each
-// cut to what is left), and the page is made in all four styles.
+// The whole run from arbitrary board bytes, straight through the decoders and sections.
+// The input is split into Status.Dat, Laston.Dat and Zlog.Dat by a six-byte header (three
+// little-endian 16-bit lengths, each cut to what is left); each header length is also the
+// size the host would report, so a file that has fewer bytes than its size is tried too.
+// The page is made in every style.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "data/board_text.h"
+#include "data/history.h"
 #include "data/last_callers.h"
-#include "data/record_file.h"
-#include "data/week_table.h"
-#include "memory_record_file.h"
+#include "data/status_file.h"
 #include "sections/bulletin.h"
 
 namespace {
 
-std::string TakePart(const std::uint8_t*& data, std::size_t& size, std::size_t header) {
+struct Part {
+    std::string bytes;
+    std::uint64_t size = 0;
+};
+
+Part TakePart(const std::uint8_t*& data, std::size_t& size, std::size_t header) {
     std::size_t length = std::min<std::size_t>(header, size);
-    std::string part(reinterpret_cast<const char*>(data), length);
+    Part part{std::string(reinterpret_cast<const char*>(data), length), header};
     data += length;
     size -= length;
     return part;
@@ -24,6 +29,13 @@ std::string TakePart(const std::uint8_t*& data, std::size_t& size, std::size_t h
 
 void Require(bool holds) {
     if (!holds) std::abort();
+}
+
+// In memory, only a cut-short record can fail.
+template <typename T>
+bool Decoded(const Result<T>& result) {
+    if (result.failure) Require(result.failure->number == ErrorNumber::CutShort);
+    return !result.failure;
 }
 
 bool HistoryDateHoldsEscape(const History& history) {
@@ -40,27 +52,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 3; ++i) lengths[i] = data[2 * i] | data[2 * i + 1] << 8;
     data += 6;
     size -= 6;
-    SetMemoryFile("Status.Dat", TakePart(data, size, lengths[0]));
-    SetMemoryFile("Laston.Dat", TakePart(data, size, lengths[1]));
-    SetMemoryFile("Zlog.Dat", TakePart(data, size, lengths[2]));
-    try {
-        RecordFile statusFile;
-        Require(TryOpenRecordFile("Status.Dat", kStatusRecordSize, statusFile) == 0);
-        BoardData board;
-        board.status = DecodeStatusRecord(ReadRecord(statusFile));
-        board.status.boardName = CleanBoardName(board.status.boardName);
-        board.callers = ReadLastCallers("Laston.Dat");
-        board.history = ReadHistory("Zlog.Dat");
-        const ClockReading clock{1993, 3, 14, 21, 5, 7};
-        bool dateEscape = HistoryDateHoldsEscape(board.history);
-        for (int code = 1; code <= 4; ++code) {
-            std::string page = BuildBulletin(ModeForCode(code), board, clock);
-            Require(page.size() >= 2 && page.compare(page.size() - 2, 2, "\r\n") == 0);
-            Require(page == BuildBulletin(ModeForCode(code), board, clock));
-            if (code >= 3) Require(dateEscape || page.find('\x1b') == std::string::npos);
-        }
-    } catch (const BoardFileFailure& failure) {
-        Require(failure.errorNumber == 100);  // in memory, only a cut-short record fails
+    Part status = TakePart(data, size, lengths[0]);
+    Part laston = TakePart(data, size, lengths[1]);
+    Part zlog = TakePart(data, size, lengths[2]);
+
+    BoardData board;
+    Result<StatusRecord> record = DecodeStatusFile("Status.Dat", status.bytes, status.size);
+    if (!Decoded(record)) return 0;
+    board.status = record.value;
+    Result<LastCallers> callers = DecodeLastCallers("Laston.Dat", laston.bytes, laston.size);
+    if (!Decoded(callers)) return 0;
+    board.callers = callers.value;
+    Result<History> history = DecodeHistory("Zlog.Dat", zlog.bytes, zlog.size);
+    if (!Decoded(history)) return 0;
+    board.history = history.value;
+
+    const ClockReading clock{1993, 3, 14, 21, 5, 7};
+    bool dateEscape = HistoryDateHoldsEscape(board.history);
+    for (const BulletinMode& style : kStyles) {
+        std::string page = BuildBulletin(style, board, clock);
+        Require(page.size() >= 2 && page.compare(page.size() - 2, 2, "\r\n") == 0);
+        Require(page == BuildBulletin(style, board, clock));
+        if (!style.ansi) Require(dateEscape || page.find('\x1b') == std::string::npos);
     }
     return 0;
 }

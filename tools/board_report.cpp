@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/host_paths.h"
 #include "data/board_text.h"
+#include "data/history.h"
 #include "data/last_callers.h"
-#include "data/record_file.h"
 #include "data/record_layout.h"
-#include "data/week_table.h"
+#include "data/status_file.h"
+#include "host/board_files.h"
+#include "host/program.h"
 
 namespace {
 
@@ -23,22 +24,16 @@ struct Inspection {
     int status = 0;
 };
 
-void Fails(Inspection& inspection, int status, const std::string& finding) {
+// A failure vantle would end with, in vantle's own words.
+void Fails(Inspection& inspection, const Failure& failure, const std::string& after = "") {
+    int status = ExitStatusOf(failure.number);
     if (inspection.status == 0) inspection.status = status;
-    inspection.findings.push_back(finding);
+    inspection.findings.push_back(failure.location + "; vantle ends with error " +
+                                  std::to_string(status) + after);
 }
 
 void Notes(Inspection& inspection, const std::string& finding) {
     inspection.findings.push_back(finding);
-}
-
-// How many whole records remain; a cut-short one after them does vantle no harm, since it
-// reads only the first six days.
-std::int64_t SkipWholeRecords(RecordFile& file) {
-    std::string record;
-    std::int64_t count = 0;
-    while (!AtEndOfFile(file) && ReadWholeRecord(file, record)) ++count;
-    return count;
 }
 
 // A board text between quotes: printable ASCII as it is, every other byte as \xHH.
@@ -76,25 +71,20 @@ std::string FullName(const std::string& name) {
     return std::filesystem::absolute(name, ignored).lexically_normal().string();
 }
 
-std::string SizeOf(const std::string& name) {
-    std::error_code error;
-    auto size = std::filesystem::file_size(name, error);
-    return error ? "size unknown" : std::to_string(size) + " bytes";
-}
-
-// Opens a board file as vantle does; false, with the failure noted, when it cannot.
-bool OpenAsVantleDoes(Inspection& inspection, const char* label, const std::string& name,
-                      std::size_t recordSize, RecordFile& file) {
+// Reads a board file as vantle does, `needed` bytes of it, and says where it is; false,
+// with the failure noted, when it cannot be read.
+bool ReadAsVantleDoes(Inspection& inspection, const char* label, const std::string& name,
+                      std::size_t needed, BoardFileBytes& file, const std::string& after = "") {
     inspection.out << "\n" << label << ": " << FullName(name);
-    int error = TryOpenRecordFile(name, recordSize, file);
-    if (error != 0) {
-        inspection.out << ", cannot be opened (error " << error << ")\n";
-        Fails(inspection, error,
-              std::string(label) + ": cannot be opened as " + name + "; vantle ends with error " +
-                  std::to_string(error));
+    Result<BoardFileBytes> read = ReadBoardFile(name, needed);
+    if (read.failure) {
+        inspection.out << ", cannot be " << (read.value.opened ? "read" : "opened") << " (error "
+                       << ExitStatusOf(read.failure->number) << ")\n";
+        Fails(inspection, *read.failure, read.value.opened ? "" : after);
         return false;
     }
-    inspection.out << ", " << SizeOf(name) << "\n";
+    inspection.out << ", " << read.value.size << " bytes\n";
+    file = read.value;
     return true;
 }
 
@@ -114,25 +104,20 @@ void WriteDay(std::ostream& out, const std::string& label, const std::string& da
 }
 
 bool InspectStatus(Inspection& inspection, StatusRecord& status) {
-    RecordFile file;
-    if (!OpenAsVantleDoes(inspection, "Status.Dat", FindStatusFile(), kStatusRecordSize, file)) {
-        inspection.findings.back() += " after its missing-status notice";
+    std::string name = FindStatusFile();
+    BoardFileBytes file;
+    if (!ReadAsVantleDoes(inspection, "Status.Dat", name, kStatusBytesNeeded, file,
+                          " after its missing-status notice"))
+        return false;
+    Result<StatusRecord> decoded = DecodeStatusFile(name, file.bytes, file.size);
+    if (decoded.failure) {
+        Fails(inspection, *decoded.failure);
         return false;
     }
-    std::string record;
-    bool whole = ReadWholeRecord(file, record);
-    CloseRecordFile(file);
-    if (!whole) {
-        Fails(inspection, 100,
-              "Status.Dat: " + std::to_string(record.size()) + " bytes, shorter than its " +
-                  std::to_string(kStatusRecordSize) + "-byte record; vantle ends with error 100");
-        return false;
-    }
-    status = DecodeStatusRecord(record);
+    status = decoded.value;
     std::ostream& out = inspection.out;
     out << "  dataPath     " << Shown(status.dataPath) << "\n"
-        << "               as a host path: " << Shown(TranslateDosPath(status.dataPath).path)
-        << "\n"
+        << "               as a host path: " << Shown(HostDataPath(status.dataPath)) << "\n"
         << "  boardName    " << Shown(status.boardName) << "\n"
         << "               shown as " << Shown(CleanBoardName(status.boardName)) << "\n";
     const DayStats& today = status.today;
@@ -141,38 +126,40 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
         << ", unlabelled: " << today.callsBySpeed[3] << ", 9600: " << today.callsBySpeed[4] << "\n";
     WriteDayHeading(out);
     WriteDay(out, "today", "", today);
-    CheckText(inspection, "Status.Dat boardName", StoredLength(record, kBoardNameOffset),
+    CheckText(inspection, "Status.Dat boardName", StoredLength(file.bytes, kBoardNameOffset),
               kBoardNameCapacity, status.boardName, "vantle drops them");
     return true;
 }
 
-// Finds and opens a data file as vantle does; false, with the failure noted, when its path
-// fits nowhere or it cannot be opened.
-bool OpenDataFile(Inspection& inspection, const StatusRecord& status, const char* fileName,
-                  std::size_t recordSize, RecordFile& file) {
-    FoundFile found = FindDataFile(status.dataPath, fileName);
-    if (found.errorNumber == 0)
-        return OpenAsVantleDoes(inspection, fileName, found.name, recordSize, file);
-    inspection.out << "\n" << fileName << ": " << found.name << ", " << found.reason << "\n";
-    Fails(inspection, found.errorNumber,
-          std::string(fileName) + ": " + found.reason + "; vantle ends with error " +
-              std::to_string(found.errorNumber));
-    return false;
+// Finds and reads a whole data file as vantle finds it; false, with the failure noted,
+// when its path fits nowhere or it cannot be read.
+bool ReadDataFile(Inspection& inspection, const StatusRecord& status, const char* fileName,
+                  std::string& name, BoardFileBytes& file) {
+    Result<std::string> found = FindDataFile(status.dataPath, fileName);
+    name = found.value;
+    if (found.failure) {
+        inspection.out << "\n" << fileName << ": " << found.value << ", cannot be found\n";
+        Fails(inspection, *found.failure);
+        return false;
+    }
+    // Its size first, then all of it, so that every record can be listed.
+    if (!ReadAsVantleDoes(inspection, fileName, name, 0, file)) return false;
+    Result<BoardFileBytes> whole = ReadBoardFile(name, static_cast<std::size_t>(file.size));
+    if (whole.failure) {
+        Fails(inspection, *whole.failure);
+        return false;
+    }
+    file = whole.value;
+    return true;
 }
 
 void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
-    RecordFile file;
-    if (!OpenDataFile(inspection, status, "Laston.Dat", kLastCallerSize, file)) return;
-    std::string record;
+    std::string name;
+    BoardFileBytes file;
+    if (!ReadDataFile(inspection, status, "Laston.Dat", name, file)) return;
     std::int64_t count = 0;
-    while (!AtEndOfFile(file)) {
-        if (!ReadWholeRecord(file, record)) {
-            Fails(inspection, 100,
-                  "Laston.Dat: record " + std::to_string(count + 1) + " is cut short (" +
-                      std::to_string(record.size()) + " of " + std::to_string(kLastCallerSize) +
-                      " bytes); vantle ends with error 100");
-            break;
-        }
+    for (std::size_t at = 0; at + kLastCallerSize <= file.bytes.size(); at += kLastCallerSize) {
+        std::string_view record = std::string_view(file.bytes).substr(at, kLastCallerSize);
         LastCaller caller = DecodeLastCaller(record);
         ++count;
         inspection.out << "  " << count << "  number " << caller.number << ", userName "
@@ -181,7 +168,11 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
                   StoredLength(record, kUserNameOffset), kUserNameCapacity, caller.userName,
                   "vantle drops them");
     }
-    CloseRecordFile(file);
+    Result<LastCallers> decoded = DecodeLastCallers(name, file.bytes, file.size);
+    if (decoded.failure) {
+        Fails(inspection, *decoded.failure);
+        return;
+    }
     if (count == 0)
         inspection.out << "  no records: the bulletin says no users logged in so far today\n";
     else
@@ -191,37 +182,35 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
 }
 
 void InspectHistory(Inspection& inspection, const StatusRecord& status) {
-    RecordFile file;
-    if (!OpenDataFile(inspection, status, "Zlog.Dat", kDayStatsSize, file)) return;
+    std::string name;
+    BoardFileBytes file;
+    if (!ReadDataFile(inspection, status, "Zlog.Dat", name, file)) return;
     WriteDayHeading(inspection.out);
-    std::string record;
-    int days = 0;
-    for (; days < kHistoryDays; ++days) {
-        if (!ReadWholeRecord(file, record)) break;
-        DayStats day = DecodeDayStats(record);
-        std::string label = "day " + std::to_string(days + 1);
-        WriteDay(inspection.out, label, Shown(day.date), day);
-        CheckText(inspection, "Zlog.Dat " + label + " date", day.dateLength, kDateCapacity,
-                  day.date, "vantle writes all eight positions as they are");
+    std::int64_t days = static_cast<std::int64_t>(file.bytes.size() / kDayStatsSize);
+    for (int day = 0; day < std::min<std::int64_t>(days, kHistoryDays); ++day) {
+        DayStats stats =
+            DecodeDayStats(std::string_view(file.bytes).substr(day * kDayStatsSize, kDayStatsSize));
+        std::string label = "day " + std::to_string(day + 1);
+        WriteDay(inspection.out, label, Shown(stats.date), stats);
+        CheckText(inspection, "Zlog.Dat " + label + " date", stats.dateLength, kDateCapacity,
+                  stats.date, "vantle writes all eight positions as they are");
     }
-    std::int64_t further = days == kHistoryDays ? SkipWholeRecords(file) : 0;
-    CloseRecordFile(file);
+    Result<History> decoded = DecodeHistory(name, file.bytes, file.size);
+    if (decoded.failure) {
+        Fails(inspection, *decoded.failure);
+        return;
+    }
+    std::int64_t further = days - kHistoryDays;
     if (further > 0)
         inspection.out << "  and " << further << " older " << (further == 1 ? "day" : "days")
                        << ", which vantle does not read\n";
-    if (days < kHistoryDays)
-        Fails(inspection, 100,
-              "Zlog.Dat: " + std::to_string(days) +
-                  " whole days of history, fewer than the six the week table needs; vantle ends "
-                  "with error 100");
 }
 
 }  // namespace
 
 int ReportOnBoard(std::ostream& out) {
     Inspection inspection{out, {}, 0};
-    out << "What vantle reads from the board in " << std::filesystem::current_path().string()
-        << "\n";
+    out << "What vantle reads from the board in " << CurrentDirectory() << "\n";
     StatusRecord status;
     if (InspectStatus(inspection, status)) {
         InspectLastCallers(inspection, status);

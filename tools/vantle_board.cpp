@@ -1,12 +1,10 @@
 // vantle-board [DIR]: what vantle reads from the board whose main directory is DIR.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "board_report.h"
+#include "host/program.h"
 
 int main(int argc, char** argv) {
     std::string first = argc > 1 ? argv[1] : "";
@@ -21,10 +19,11 @@ int main(int argc, char** argv) {
                      "(the current one by default), and what will make it fail.\n");
         return first == "--help" || first == "-h" ? 0 : 1;
     }
-    if (!first.empty() && chdir(first.c_str()) != 0) {
-        std::fprintf(stderr, "vantle-board: cannot enter %s: %s\n", first.c_str(),
-                     std::strerror(errno));
-        return 3;
+    if (!first.empty()) {
+        if (std::optional<Failure> failure = EnterDirectory(first)) {
+            std::fprintf(stderr, "vantle-board: cannot %s\n", failure->location.c_str());
+            return ExitStatusOf(failure->number);
+        }
     }
     int status = ReportOnBoard(std::cout);
     std::cout.flush();

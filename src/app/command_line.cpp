@@ -25,14 +25,15 @@ std::optional<int> ParseProcessingCode(std::string_view text) {
         ++at;
     }
     if (at == text.size()) return std::nullopt;
-    // Anything above 4 is out of range however large, so the value is held at 5.
+    // A number above every style's code is out of range however large, so it is held there.
+    constexpr int kAboveEveryCode = kStyles[kStyleCount - 1].processingCode + 1;
     int value = 0;
     for (; at < text.size(); ++at) {
         int digit = DigitValue(text[at], base);
         if (digit < 0) return std::nullopt;
-        value = std::min(value * base + digit, 5);
+        value = std::min(value * base + digit, kAboveEveryCode);
     }
-    if (negative || value < 1 || value > 4) return std::nullopt;
+    if (negative || FindStyle(value) == nullptr) return std::nullopt;
     return value;
 }
 
@@ -43,5 +44,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.size() != 2 || arguments[1].empty()) return {};
     std::optional<int> code = ParseProcessingCode(arguments[0]);
     if (!code) return {};
-    return {Request::MakeBulletin, ModeForCode(*code), arguments[1]};
+    return {Request::MakeBulletin, *FindStyle(*code), arguments[1]};
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "style/page.h"
+#include "style/styles.h"
 
 enum class Request { MakeBulletin, ShowHelp, ShowVersion, BadCommandLine };
 
@@ -20,5 +20,5 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // A whole number after optional spaces and a sign, in decimal or as "$" and hexadecimal
-// digits, with nothing after it; empty unless it is 1 to 4.
+// digits, with nothing after it; empty unless a style has that code.
 std::optional<int> ParseProcessingCode(std::string_view text);

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "style/colour.h"
+#include "data/failure.h"
+#include "style/styles.h"
 
 // What a screen puts on the console: in colour on a terminal, as plain lines elsewhere.
 struct Console {
-    bool colour = false;
+    bool color = false;
     std::string text;
 };
 
@@ -16,9 +18,6 @@ void SetConsoleColor(Console& console, PcColor n);
 void WriteConsoleText(Console& console, std::string_view text);
 void WriteConsoleLine(Console& console, std::string_view text = {});
 
-// Colour only on a terminal, and never when NO_COLOR is set to anything.
-bool ConsoleWantsColour();
-
-// Writes what the console holds to standard error and empties it; a failed write ends
-// the run. Colour is switched off at the end so the shell gets its own back.
-void ShowOnConsole(Console& console);
+// Writes what the console holds to standard error and empties it. Colour is switched off
+// at the end so the shell gets its own back.
+std::optional<Failure> ShowOnConsole(Console& console);

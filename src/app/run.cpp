@@ -1,88 +1,105 @@
 #include "app/run.h"
 
-#include <unistd.h>
-
 #include <random>
 #include <string>
 #include <vector>
 
-#include "app/bulletin_file.h"
-#include "app/clock.h"
+#include "app/clock_source.h"
 #include "app/command_line.h"
 #include "app/console.h"
 #include "app/fatal_error.h"
-#include "app/host_paths.h"
 #include "app/screens.h"
-#include "app/status_file.h"
-#include "data/board_text.h"
+#include "data/history.h"
 #include "data/last_callers.h"
-#include "data/week_table.h"
+#include "data/status_file.h"
+#include "host/board_files.h"
+#include "host/bulletin_file.h"
+#include "host/clock.h"
+#include "host/console.h"
+#include "host/program.h"
+#include "host/signals.h"
 #include "sections/bulletin.h"
 
 namespace {
 
-constexpr int kBadCommandLine = 1;
-
-int ShowUsage(Console& console, std::mt19937& random, int status) {
-    WriteUsage(console, random, ProgramPath());
-    ShowOnConsole(console);
+int Show(Console& console, int status) {
+    if (std::optional<Failure> failure = ShowOnConsole(console)) return FatalError(*failure);
     return status;
 }
 
-int ShowVersion() {
-    std::string line = "vantle " VANTLE_VERSION "\n";
-    return write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0
-                                                                                               : 1;
+int ShowUsage(Console& console, std::mt19937& random, int status) {
+    WriteUsage(console, random, ProgramPath());
+    return Show(console, status);
 }
 
-// The name to open; a data path that fits nowhere ends the run when the file is needed.
-std::string OpenableName(const FoundFile& found) {
-    if (found.errorNumber != 0)
-        FatalError(found.errorNumber, "open " + found.name + ": " + found.reason);
-    return found.name;
+int ShowVersion() {
+    bool shown = WriteStandardOutput("vantle " VANTLE_VERSION "\n");
+    return shown ? 0 : ExitStatusOf(ErrorNumber::BadCommandLine);
 }
 
 int RefuseClock(Console& console) {
     WriteConsoleLine(console,
                      "vantle: SOURCE_DATE_EPOCH must be a whole number of seconds since "
                      "1970-01-01 UTC");
-    ShowOnConsole(console);
-    return kBadCommandLine;
+    return Show(console, ExitStatusOf(ErrorNumber::BadCommandLine));
+}
+
+// Reads a board file and decodes it: what a decoder `Decode` makes of its first `needed`
+// bytes and its size.
+template <typename T, typename Decoder>
+Result<T> ReadAndDecode(const Result<std::string>& found, std::size_t needed, Decoder decode) {
+    if (found.failure) return {{}, found.failure};
+    Result<BoardFileBytes> read = ReadBoardFile(found.value, needed);
+    if (read.failure) return {{}, read.failure};
+    return decode(found.value, read.value.bytes, read.value.size);
 }
 
 }  // namespace
 
 int RunVantle(int argc, char** argv) {
     InstallInterruptHandlers();
-    Console console{ConsoleWantsColour(), {}};
+    Console console{ConsoleWantsColor(), {}};
     std::mt19937 random(SeedFromTimeOfDay());
 
     CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (command.request == Request::ShowHelp) return ShowUsage(console, random, 0);
     if (command.request == Request::ShowVersion) return ShowVersion();
     if (command.request == Request::BadCommandLine)
-        return ShowUsage(console, random, kBadCommandLine);
+        return ShowUsage(console, random, ExitStatusOf(ErrorNumber::BadCommandLine));
     ClockSource clock = ClockSourceFromEnvironment();
     if (!clock.valid) return RefuseClock(console);
 
-    BoardData board;
     std::string statusName = FindStatusFile();
-    if (int error = LoadStatus(statusName, board.status); error != 0) {
+    Result<BoardFileBytes> statusFile = ReadBoardFile(statusName, kStatusBytesNeeded);
+    if (statusFile.failure && !statusFile.value.opened) {
         WriteStatusMissing(console, random);
-        ShowOnConsole(console);
-        return error;
+        return Show(console, ExitStatusOf(statusFile.failure->number));
     }
-    FoundFile laston = FindDataFile(board.status.dataPath, "Laston.Dat");
-    FoundFile zlog = FindDataFile(board.status.dataPath, "Zlog.Dat");
-    // The page must never be written over one of the files the run reads.
-    BulletinFile bulletin =
-        CreateBulletin(command.bulletinName, {statusName, laston.name, zlog.name});
-    board.status.boardName = CleanBoardName(board.status.boardName);
-    WriteBanner(console, random);
-    ShowOnConsole(console);
+    if (statusFile.failure) return FatalError(*statusFile.failure);
+    Result<StatusRecord> status =
+        DecodeStatusFile(statusName, statusFile.value.bytes, statusFile.value.size);
+    if (status.failure) return FatalError(*status.failure);
 
-    board.callers = ReadLastCallers(OpenableName(laston));
-    board.history = ReadHistory(OpenableName(zlog));
-    CommitBulletin(bulletin, BuildBulletin(command.mode, board, ReadClock(clock)));
+    BoardData board;
+    board.status = status.value;
+    Result<std::string> laston = FindDataFile(board.status.dataPath, "Laston.Dat");
+    Result<std::string> zlog = FindDataFile(board.status.dataPath, "Zlog.Dat");
+    // The page must never be written over one of the files the run reads.
+    if (std::optional<Failure> failure =
+            CreateBulletin(command.bulletinName, {statusName, laston.value, zlog.value}))
+        return FatalError(*failure);
+    WriteBanner(console, random);
+    if (std::optional<Failure> failure = ShowOnConsole(console)) return FatalError(*failure);
+
+    Result<LastCallers> callers =
+        ReadAndDecode<LastCallers>(laston, kLastCallersBytesNeeded, DecodeLastCallers);
+    if (callers.failure) return FatalError(*callers.failure);
+    board.callers = callers.value;
+    Result<History> history = ReadAndDecode<History>(zlog, kHistoryBytesNeeded, DecodeHistory);
+    if (history.failure) return FatalError(*history.failure);
+    board.history = history.value;
+
+    std::string page = BuildBulletin(command.mode, board, ReadClock(clock));
+    if (std::optional<Failure> failure = CommitBulletin(page)) return FatalError(*failure);
     return 0;
 }

@@ -1,65 +1,64 @@
 #include "app/screens.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
 constexpr int kDashStarPairs = 38;
 
-void WriteBannerRule(Console& console, std::mt19937& random, PcColor bracketColour) {
-    SetConsoleColor(console, bracketColour);
+void WriteBannerRule(Console& console, std::mt19937& random, PcColor bracketColor) {
+    SetConsoleColor(console, bracketColor);
     WriteConsoleText(console, "[");
     for (int pair = 0; pair < kDashStarPairs; ++pair) {
-        SetConsoleColor(console, DrawBannerColour(random));
+        SetConsoleColor(console, DrawBannerColor(random));
         WriteConsoleText(console, "-");
-        SetConsoleColor(console, DrawBannerColour(random));
+        SetConsoleColor(console, DrawBannerColor(random));
         WriteConsoleText(console, "*");
     }
-    SetConsoleColor(console, DrawBannerColour(random));
+    SetConsoleColor(console, DrawBannerColor(random));
     WriteConsoleText(console, "-");
-    SetConsoleColor(console, bracketColour);
+    SetConsoleColor(console, bracketColor);
     WriteConsoleLine(console, "]");
 }
 
-void WriteColouredLine(Console& console, PcColor colour, std::string_view text) {
-    SetConsoleColor(console, colour);
+void WriteColoredLine(Console& console, PcColor color, std::string_view text) {
+    SetConsoleColor(console, color);
     WriteConsoleLine(console, text);
 }
 
 }  // namespace
 
-PcColor DrawBannerColour(std::mt19937& random) {
+PcColor DrawBannerColor(std::mt19937& random) {
     return std::uniform_int_distribution<PcColor>(1, 14)(random);
 }
 
 void WriteBanner(Console& console, std::mt19937& random) {
     ClearConsole(console);
-    WriteColouredLine(console, 9, "Vantle v1.1 - the day's callers and the week's activity");
-    PcColor bracketColour = DrawBannerColour(random);
-    WriteBannerRule(console, random, bracketColour);
-    WriteColouredLine(console, 11,
-                      "             From Lantern Harbor BBS, 1:342/71, (207) 555-0143");
-    WriteBannerRule(console, random, bracketColour);
+    WriteColoredLine(console, 9, "Vantle v1.1 - the day's callers and the week's activity");
+    PcColor bracketColor = DrawBannerColor(random);
+    WriteBannerRule(console, random, bracketColor);
+    WriteColoredLine(console, 11, "             From Lantern Harbor BBS, 1:342/71, (207) 555-0143");
+    WriteBannerRule(console, random, bracketColor);
     WriteConsoleLine(console);
 }
 
 void WriteUsage(Console& console, std::mt19937& random, std::string_view programPath) {
     WriteBanner(console, random);
-    WriteColouredLine(console, 2, "The correct command line parameters for Vantle are:");
-    WriteColouredLine(console, 10, "Vantle Parameter-A Parameter-B");
+    WriteColoredLine(console, 2, "The correct command line parameters for Vantle are:");
+    WriteColoredLine(console, 10, "Vantle Parameter-A Parameter-B");
     WriteConsoleLine(console);
-    WriteColouredLine(console, 15, "A - Bulletin processing code:");
-    WriteColouredLine(console, 12, "    1 = ANSI with IBM graphics characters");
-    WriteColouredLine(console, 14, "    2 = ANSI with no IBM graphics characters");
-    WriteColouredLine(console, 11, "    3 = Ascii with IBM graphics characters");
-    WriteColouredLine(console, 7, "    4 = Ascii with no IBM graphics characters");
+    WriteColoredLine(console, 15, "A - Bulletin processing code:");
+    for (const BulletinMode& style : kStyles)
+        WriteColoredLine(console, style.usageColor,
+                         "    " + std::to_string(style.processingCode) + " = " + style.usage);
     WriteConsoleLine(console);
-    WriteColouredLine(console, 1, "B - Output filename");
+    WriteColoredLine(console, 1, "B - Output filename");
     WriteConsoleLine(console, "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt");
     WriteConsoleLine(console,
                      "    in which case the file will be generated in the processing directory");
     WriteConsoleLine(console);
-    WriteColouredLine(console, 9, "So a proper example could be");
+    WriteColoredLine(console, 9, "So a proper example could be");
     WriteConsoleLine(console, UsageExampleLine(programPath));
     WriteConsoleLine(console, "Capitalization does not matter");
 }
@@ -67,7 +66,7 @@ void WriteUsage(Console& console, std::mt19937& random, std::string_view program
 void WriteStatusMissing(Console& console, std::mt19937& random) {
     WriteBanner(console, random);
     WriteConsoleLine(console);
-    WriteColouredLine(console, 4, "            Vantle could not find the Status.Dat file in the");
+    WriteColoredLine(console, 4, "            Vantle could not find the Status.Dat file in the");
     WriteConsoleLine(console,
                      "        current directory, please run Vantle in your Main BBS directory");
     WriteConsoleLine(console);

@@ -7,7 +7,7 @@
 #include "app/console.h"
 
 // Draws the banner's colours: 1 to 14, never black or white, each as likely.
-PcColor DrawBannerColour(std::mt19937& random);
+PcColor DrawBannerColor(std::mt19937& random);
 
 // The five banner lines that head every screen, with the console cleared first.
 void WriteBanner(Console& console, std::mt19937& random);

@@ -1,7 +1,5 @@
 #include "data/week_table.h"
 
-#include "data/record_file.h"
-
 namespace {
 
 WeekRow RowFromDay(const DayStats& day) {
@@ -9,18 +7,6 @@ WeekRow RowFromDay(const DayStats& day) {
             day.publicPosts, day.privatePosts,  day.netMail, day.errors,
             day.uploads,     day.downloads,     day.uploadK, day.downloadK};
 }
-
-}  // namespace
-
-History ReadHistory(const std::string& name) {
-    RecordFile file = OpenRecordFile(name, kDayStatsSize);
-    History history;
-    for (DayStats& day : history) day = DecodeDayStats(ReadRecord(file));
-    CloseRecordFile(file);
-    return history;
-}
-
-std::int64_t AverageOfSix(std::int64_t sum) { return sum >= 0 ? (sum + 3) / 6 : -((-sum + 3) / 6); }
 
 void ComputeAverageAndTotal(WeekTable& table) {
     WeekRow& total = table[kTotalRow];
@@ -32,6 +18,10 @@ void ComputeAverageAndTotal(WeekTable& table) {
         average.*counter = AverageOfSix(total.*counter);
     }
 }
+
+}  // namespace
+
+std::int64_t AverageOfSix(std::int64_t sum) { return sum >= 0 ? (sum + 3) / 6 : -((-sum + 3) / 6); }
 
 WeekTable BuildWeekTable(const DayStats& today, const History& history) {
     WeekTable table;

@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/history.h"
 #include "data/record_layout.h"
-
-constexpr int kHistoryDays = 6;
-using History = std::array<DayStats, kHistoryDays>;
 
 // One row of the week table. Counters are 64 bits wide so that the total and average
 // rows hold the true sums of any six days.
@@ -40,12 +38,8 @@ constexpr std::int64_t WeekRow::*kSummedCounters[] = {
     &WeekRow::privatePosts,  &WeekRow::netMail, &WeekRow::errors,   &WeekRow::uploads,
     &WeekRow::downloads,     &WeekRow::uploadK, &WeekRow::downloadK};
 
-// The first six records of "Zlog.Dat"; fewer ends the run with error 100.
-History ReadHistory(const std::string& name);
-
-// Fills the average and total rows from the six history rows; today takes no part.
-void ComputeAverageAndTotal(WeekTable& table);
-// The whole table, labels included.
+// The whole table, labels included: today, the six days, and their average and total, in
+// which today takes no part.
 WeekTable BuildWeekTable(const DayStats& today, const History& history);
 
 // The mean of six days, rounded to the nearest whole number, halves away from zero.

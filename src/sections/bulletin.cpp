@@ -1,6 +1,8 @@
 #include "sections/bulletin.h"
 
+#include "data/week_table.h"
 #include "sections/callers.h"
+#include "sections/header.h"
 #include "sections/week_heading.h"
 #include "sections/week_rows.h"
 #include "style/fields.h"

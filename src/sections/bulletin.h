@@ -2,15 +2,15 @@
 
 #include <string>
 
+#include "data/clock_reading.h"
+#include "data/history.h"
 #include "data/last_callers.h"
 #include "data/record_layout.h"
-#include "data/week_table.h"
-#include "sections/header.h"
 #include "style/page.h"
 
 // Everything the page shows, as read from the board.
 struct BoardData {
-    StatusRecord status;  // with its board name already cleaned
+    StatusRecord status;
     LastCallers callers;
     History history;
 };

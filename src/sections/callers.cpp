@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/board_text.h"
-#include "style/colour.h"
+#include "style/color.h"
 #include "style/fields.h"
 
 namespace {

@@ -1,9 +1,16 @@
 #include "sections/header.h"
 
-#include "style/colour.h"
+#include "data/board_text.h"
+#include "style/color.h"
 #include "style/fields.h"
 
 namespace {
+
+constexpr int kScreenWidth = 80;
+constexpr int kTimeWidth = 17;  // "Time: hh:mm:ss am"
+// Columns from the end of the time to the start of "Date: ", less one, when the pads are
+// at least one space each.
+constexpr int kBetweenTimeAndDate = 46;
 
 // Minutes, seconds and the day are padded with a zero; the hour and month are not.
 void WriteTwoDigits(Page& page, int value) {
@@ -53,11 +60,12 @@ void WriteDate(Page& page, const ClockReading& clock) {
 
 }  // namespace
 
-void WriteHeaderBlock(Page& page, std::string_view boardName, const ClockReading& clock) {
+void WriteHeaderBlock(Page& page, std::string_view storedName, const ClockReading& clock) {
+    std::string boardName = CleanBoardName(storedName);
     WriteTitleLine(page);
     int length = static_cast<int>(boardName.size());
-    int leadPad = (80 - length) / 2 - 17;
-    int tailPad = 46 - leadPad - length;  // from the pad asked for, not the one written
+    int leadPad = (kScreenWidth - length) / 2 - kTimeWidth;
+    int tailPad = kBetweenTimeAndDate - leadPad - length;  // from the pad asked for, not written
     WriteTime(page, clock);
     WriteSpaces(page, leadPad);
     WriteText(page, boardName);

@@ -1,6 +1,6 @@
 #include "sections/week_heading.h"
 
-#include "style/colour.h"
+#include "style/color.h"
 #include "style/fields.h"
 #include "style/graphics.h"
 

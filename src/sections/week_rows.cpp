@@ -1,6 +1,6 @@
 #include "sections/week_rows.h"
 
-#include "style/colour.h"
+#include "style/color.h"
 #include "style/fields.h"
 #include "style/graphics.h"
 
@@ -116,7 +116,7 @@ void WriteSummaryRow(Page& page, const WeekRow& row, const RowFigures& figures) 
 
 void WriteLegend(Page& page) {
     SetColor(page, 4);
-    WriteChar(page, MarkerChar(page.mode), 33);
+    WriteChar(page, page.mode.marker, 33);
     WriteText(page, " = Above Average Stats");
     AttributesOff(page);
     WriteLineEnd(page);

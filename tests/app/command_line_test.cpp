@@ -31,16 +31,17 @@ TEST(ParseCommandLine, CodeAndNameMakeABulletin) {
     EXPECT_EQ(line.request, Request::MakeBulletin);
     EXPECT_EQ(line.mode.processingCode, 2);
     EXPECT_TRUE(line.mode.ansi);
-    EXPECT_FALSE(line.mode.ibmGraphics);
+    EXPECT_EQ(line.mode.marker, '*');
     EXPECT_EQ(line.bulletinName, "Vantle.ANS");
 }
 
-TEST(ParseCommandLine, ModeFlagsFollowTheCode) {
-    const bool ansi[] = {true, true, false, false}, ibm[] = {true, false, true, false};
+TEST(ParseCommandLine, ModeFollowsTheCode) {
+    const bool ansi[] = {true, true, false, false};
+    const char marker[] = {'\xAE', '*', '\xAE', '*'};
     for (int code = 1; code <= 4; ++code) {
         CommandLine line = ParseCommandLine({std::to_string(code), "b"});
         EXPECT_EQ(line.mode.ansi, ansi[code - 1]) << code;
-        EXPECT_EQ(line.mode.ibmGraphics, ibm[code - 1]) << code;
+        EXPECT_EQ(line.mode.marker, marker[code - 1]) << code;
     }
 }
 

@@ -23,7 +23,7 @@ std::string WithoutDirectory(std::string text, const std::string& directory) {
 
 TEST(BoardReport, SampleBoardInFull) {
     std::string board = std::string(VANTLE_EXAMPLES_DIR) + "/board";
-    RunResult run = RunVantle(board, {}, Inspector());
+    RunResult run = RunProgram(board, {}, Inspector());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(WithoutDirectory(run.out, board),
               ReadFileBytes(std::string(VANTLE_TEST_DIR) + "/golden/board_sample.txt"));
@@ -33,8 +33,8 @@ TEST(BoardReport, SampleBoardInFull) {
 TEST(BoardReport, DirectoryAsArgument) {
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
-    RunResult here = RunVantle(temp.path, {}, Inspector());
-    RunResult there = RunVantle("/", {temp.path}, Inspector());
+    RunResult here = RunProgram(temp.path, {}, Inspector());
+    RunResult there = RunProgram("/", {temp.path}, Inspector());
     EXPECT_EQ(there.status, 0);
     EXPECT_EQ(there.out, here.out);
 }
@@ -56,23 +56,21 @@ struct DefectCase {
 
 const DefectCase kDefects[] = {
     {"no Status.Dat", [](const std::string& b) { unlink((b + "/Status.Dat").c_str()); }, 2,
-     "! Status.Dat: cannot be opened as Status.Dat; vantle ends with error 2 after its "
+     "! open Status.Dat: No such file or directory; vantle ends with error 2 after its "
      "missing-status notice"},
     {"Status.Dat cut short", [](const std::string& b) { Truncate(b + "/Status.Dat", 5665); }, 100,
-     "! Status.Dat: 5665 bytes, shorter than its 5666-byte record; vantle ends with error 100"},
+     "! read Status.Dat: record 1 is cut short (5665 of 5666 bytes); vantle ends with error 100"},
     {"no Laston.Dat", [](const std::string& b) { unlink((b + "/DATA/Laston.Dat").c_str()); }, 2,
-     "! Laston.Dat: cannot be opened as DATA/Laston.Dat; vantle ends with error 2"},
+     "! open DATA/Laston.Dat: No such file or directory; vantle ends with error 2"},
     {"Laston.Dat not whole records",
      [](const std::string& b) { Truncate(b + "/DATA/Laston.Dat", 75); }, 100,
-     "! Laston.Dat: record 2 is cut short (1 of 74 bytes); vantle ends with error 100"},
+     "! read DATA/Laston.Dat: record 2 is cut short (1 of 74 bytes); vantle ends with error 100"},
     {"Zlog.Dat of five days", [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 5 * 45); },
      100,
-     "! Zlog.Dat: 5 whole days of history, fewer than the six the week table needs; vantle ends "
-     "with error 100"},
+     "! read DATA/Zlog.Dat: record 6 is cut short (0 of 45 bytes); vantle ends with error 100"},
     {"Zlog.Dat not whole records",
      [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 269); }, 100,
-     "! Zlog.Dat: 5 whole days of history, fewer than the six the week table needs; vantle ends "
-     "with error 100"},
+     "! read DATA/Zlog.Dat: record 6 is cut short (44 of 45 bytes); vantle ends with error 100"},
     {"DOS path that fits nowhere",
      [](const std::string& b) {
          ChangeStatus(b, [](std::string& s) {
@@ -82,7 +80,8 @@ const DefectCase kDefects[] = {
                                    9));
          });
      },
-     3, "! Laston.Dat: no directory from <board> up holds NONE/; vantle ends with error 3"},
+     3,
+     "! open NONE/Laston.Dat: no directory from <board> up holds NONE/; vantle ends with error 3"},
     {"board name length byte above 80",
      [](const std::string& b) { ChangeStatus(b, [](std::string& s) { s[560] = 90; }); }, 0,
      "! Status.Dat boardName: its length byte says 90, above the 80 characters the field holds; "
@@ -132,13 +131,23 @@ TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     c.breakBoard(temp.path);
-    RunResult report = RunVantle(temp.path, {}, Inspector());
+    RunResult report = RunProgram(temp.path, {}, Inspector());
     EXPECT_EQ(report.status, c.status);
     EXPECT_NE(WithoutDirectory(report.out, temp.path).find(c.finding + "\n"), std::string::npos)
         << report.out;
     TempDir out;
-    RunResult vantle = RunVantle(temp.path, {"1", out.path + "/page"});
+    RunResult vantle = RunProgram(temp.path, {"1", out.path + "/page"});
     EXPECT_EQ(vantle.status, report.status) << vantle.out;
+    // vantle's report and the finding come from the same failure, in the same words.
+    std::string prefix = "Runtime error ", at = " at ";
+    if (vantle.out.rfind(prefix, 0) == 0) {
+        std::string location = vantle.out.substr(prefix.size() + 3 + at.size());
+        location = location.substr(0, location.size() - 3);  // ".\r\n"
+        EXPECT_NE(report.out.find("! " + location + "; vantle ends with error " +
+                                  std::to_string(vantle.status) + "\n"),
+                  std::string::npos)
+            << report.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoardDefect, testing::ValuesIn(kDefects),
@@ -148,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoardDefect, testing::ValuesIn(kDefects),
 
 TEST(BoardReport, VersionIsVantlesVersion) {
     TempDir temp;
-    RunResult inspector = RunVantle(temp.path, {"--version"}, Inspector());
-    RunResult vantle = RunVantle(temp.path, {"--version"});
+    RunResult inspector = RunProgram(temp.path, {"--version"}, Inspector());
+    RunResult vantle = RunProgram(temp.path, {"--version"});
     EXPECT_EQ(inspector.status, 0);
     EXPECT_EQ(inspector.out, "vantle-board " VANTLE_VERSION_FOR_TESTS "\n");
     EXPECT_EQ(vantle.out, "vantle " VANTLE_VERSION_FOR_TESTS "\n");

@@ -30,8 +30,8 @@ TEST(DosBoard, GivesThePageOfTheSameBoardWithTheUsualNames) {
     WriteBoard(usual.path, SampleBoardFiles());
     std::string main = WriteDriveC(dos.path, WithDataPath("C:\\BBS\\DATA\\"));
     for (int code = 1; code <= 4; ++code) {
-        ASSERT_EQ(RunVantle(usual.path, {std::to_string(code), "page"}).status, 0);
-        RunResult run = RunVantle(main, {std::to_string(code), "page"});
+        ASSERT_EQ(RunProgram(usual.path, {std::to_string(code), "page"}).status, 0);
+        RunResult run = RunProgram(main, {std::to_string(code), "page"});
         ASSERT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(ReadFileBytes(main + "/page"), ReadFileBytes(usual.path + "/page")) << code;
     }
@@ -41,7 +41,7 @@ TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
     TempDir dos;
     std::string main = WriteDriveC(dos.path, WithDataPath("C:\\BBS\\DATA\\"));
     unlink((main + "/Data/LASTON.DAT").c_str());
-    RunResult run = RunVantle(main, {"1", "page"});
+    RunResult run = RunProgram(main, {"1", "page"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "Runtime error 002 at open " + main +
                            "/Data/Laston.Dat: No such file or directory.\r\n");
@@ -50,14 +50,14 @@ TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
 TEST(DosBoard, MissingDirectoryIsThree) {
     TempDir dos;
     std::string main = WriteDriveC(dos.path, WithDataPath("C:\\BBS\\DATA\\OLD\\"));
-    RunResult run = RunVantle(main, {"1", "page"});
+    RunResult run = RunProgram(main, {"1", "page"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, "Runtime error 003 at open BBS/DATA/OLD/Laston.Dat: no directory from " +
                            main + " up holds BBS/DATA/OLD/.\r\n");
 
     TempDir relative;
     main = WriteDriveC(relative.path, WithDataPath("DATA\\OLD\\"));
-    run = RunVantle(main, {"1", "page"});
+    run = RunProgram(main, {"1", "page"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out,
               "Runtime error 003 at open Data/OLD/Laston.Dat: No such file or directory.\r\n");

@@ -93,7 +93,7 @@ TEST_P(FailedRun, ReportsAndLeavesTheOldBulletinAndTheBoardAsTheyWere) {
     std::vector<std::string> dataBefore = DirectoryEntries(temp.path + "/DATA");
     BoardSnapshot board = SnapshotBoard(temp.path);
 
-    RunResult run = RunVantle(temp.path, {"1", c.bulletin});
+    RunResult run = RunProgram(temp.path, {"1", c.bulletin});
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.report);
     EXPECT_EQ(run.err.find("[-*-*") != std::string::npos, c.banner) << run.err;
@@ -121,7 +121,7 @@ TEST(BoardFiles, AreNeverWritten) {
     RunOptions options;
     options.asUnprivilegedUser = true;
     for (int code = 1; code <= 4; ++code) {
-        RunResult run = RunVantle(temp.path, {std::to_string(code), out.path + "/page"}, options);
+        RunResult run = RunProgram(temp.path, {std::to_string(code), out.path + "/page"}, options);
         EXPECT_EQ(run.status, 0) << run.out;
     }
     EXPECT_TRUE(SnapshotBoard(temp.path) == before) << "the runs changed the board's files";
@@ -133,7 +133,7 @@ TEST(BoardFiles, EmptyLastCallersIsNoError) {
     BoardFiles files = SampleBoardFiles();
     files.laston.clear();
     WriteBoard(temp.path, files);
-    RunResult run = RunVantle(temp.path, {"4", "page"});
+    RunResult run = RunProgram(temp.path, {"4", "page"});
     EXPECT_EQ(run.status, 0) << run.out;
 }
 
@@ -144,7 +144,7 @@ TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
     unlink(laston.c_str());
     ASSERT_EQ(mkfifo(laston.c_str(), 0644), 0);
     int writer = open(laston.c_str(), O_RDWR);  // so that the run's open does not wait
-    RunResult run = RunVantle(temp.path, {"1", "page"});
+    RunResult run = RunProgram(temp.path, {"1", "page"});
     close(writer);
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out,
@@ -157,7 +157,7 @@ TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
     ASSERT_LT(laston.size(), sizeof address.sun_path);
     laston.copy(address.sun_path, laston.size());
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    run = RunVantle(temp.path, {"1", "page"});
+    run = RunProgram(temp.path, {"1", "page"});
     close(listener);
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out,
@@ -170,7 +170,7 @@ TEST(Console, ClosedStandardErrorIsAFailedWrite) {
     WriteFileBytes(temp.path + "/VANTLE.ANS", "old page");
     RunOptions options;
     options.stderrIsClosedPipe = true;
-    RunResult run = RunVantle(temp.path, {"1", "VANTLE.ANS"}, options);
+    RunResult run = RunProgram(temp.path, {"1", "VANTLE.ANS"}, options);
     EXPECT_EQ(run.status, 162);
     EXPECT_EQ(run.out, "Runtime error 162 at write standard error: Broken pipe.\r\n");
     EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "old page");
@@ -184,13 +184,13 @@ TEST(BoardFiles, HugeLastCallersFile) {
     WriteBoard(temp.path, SampleBoardFiles());
     std::string laston = temp.path + "/DATA/Laston.Dat";
     ASSERT_EQ(truncate(laston.c_str(), 2000000LL * 74), 0);  // sparse: zero records after five
-    RunResult run = RunVantle(temp.path, {"4", "page"});
+    RunResult run = RunProgram(temp.path, {"4", "page"});
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_NE(ReadFileBytes(temp.path + "/page").find("Last Users:  1204 - Delta User"),
               std::string::npos);
 
     ASSERT_EQ(truncate(laston.c_str(), 2000000LL * 74 + 10), 0);
-    run = RunVantle(temp.path, {"4", "page"});
+    run = RunProgram(temp.path, {"4", "page"});
     EXPECT_EQ(run.status, 100);
     EXPECT_EQ(run.out,
               "Runtime error 100 at read DATA/Laston.Dat: record 2000001 is cut short (10 of 74 "

@@ -37,11 +37,11 @@ TEST_P(Interrupted, EndsTheRunAndRemovesTheNewFile) {
     WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
     std::vector<std::string> before = DirectoryEntries(temp.path);
 
-    StartedRun run = StartVantle(temp.path, {"1", "VANTLE.ANS"});
+    StartedRun run = StartProgram(temp.path, {"1", "VANTLE.ANS"});
     ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(run.pid, GetParam().signal);
-    RunResult result = FinishVantle(run);
+    RunResult result = FinishProgram(run);
 
     EXPECT_EQ(result.status, GetParam().status);
     EXPECT_EQ(result.out, "");  // no report

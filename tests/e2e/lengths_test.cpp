@@ -35,7 +35,7 @@ struct Slot {
 };
 
 void CheckRun(const FileUnderTest& file, Slot& slot, const std::string& report) {
-    RunResult result = FinishVantle(slot.run);
+    RunResult result = FinishProgram(slot.run);
     bool succeeds =
         file.wholeRecords ? slot.length % file.recordSize == 0 : slot.length >= file.needed;
     std::string where = std::string(file.path) + " of " + std::to_string(slot.length) + " bytes";
@@ -73,7 +73,7 @@ void SweepLengths(const FileUnderTest& file) {
             WriteFileBytes(slot.board.path + "/" + file.path, file.bytes.substr(0, slot.length));
             WriteFileBytes(slot.board.path + "/VANTLE.ANS", "yesterday's page");
             slot.before = SnapshotBoard(slot.board.path);
-            slot.run = StartVantle(slot.board.path, {"4", "VANTLE.ANS"});
+            slot.run = StartProgram(slot.board.path, {"4", "VANTLE.ANS"});
             busy[i] = running = true;
         }
         for (std::size_t i = 0; i < slots.size(); ++i) running = running || busy[i];

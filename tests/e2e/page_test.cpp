@@ -13,7 +13,7 @@ TEST(SamplePage, MatchesItsGoldenPageInEveryCode) {
     TempDir out;
     for (int code = 1; code <= 4; ++code) {
         std::string page = out.path + "/VANTLE" + std::to_string(code);
-        RunResult run = RunVantle(kSampleBoard, {std::to_string(code), page});
+        RunResult run = RunProgram(kSampleBoard, {std::to_string(code), page});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(ReadFileBytes(page), ReadGolden("sample_code" + std::to_string(code) + ".txt"))
@@ -25,7 +25,7 @@ TEST(SamplePage, EscapesAndCodePage437BytesOnlyWhereTheCodeAsks) {
     TempDir out;
     for (int code = 1; code <= 4; ++code) {
         std::string name = out.path + "/page";
-        ASSERT_EQ(RunVantle(kSampleBoard, {std::to_string(code), name}).status, 0);
+        ASSERT_EQ(RunProgram(kSampleBoard, {std::to_string(code), name}).status, 0);
         std::string page = ReadFileBytes(name);
         bool ansi = code <= 2, ibm = code == 1 || code == 3;
         EXPECT_EQ(page.find('\x1b') != std::string::npos, ansi) << "code " << code;
@@ -54,8 +54,8 @@ TEST(BoardShapes, ExtraBytesAndRecordsAreIgnored) {
     files.status += std::string(100, '\x7f');
     for (int extra = 0; extra < 4; ++extra) files.zlog += EncodeDayStats(DayWithDate("01/01/80"));
     WriteBoard(longer, files);
-    ASSERT_EQ(RunVantle(plain, {"4", "page"}).status, 0);
-    ASSERT_EQ(RunVantle(longer, {"4", "page"}).status, 0);
+    ASSERT_EQ(RunProgram(plain, {"4", "page"}).status, 0);
+    ASSERT_EQ(RunProgram(longer, {"4", "page"}).status, 0);
     EXPECT_EQ(ReadFileBytes(longer + "/page"), ReadFileBytes(plain + "/page"));
 }
 
@@ -75,7 +75,7 @@ TEST(BoardShapes, LastCallerCounts) {
         for (int record = 1; record <= c.records; ++record)
             files.laston += EncodeLastCaller({record, "Caller " + std::to_string(record)});
         WriteBoard(temp.path, files);
-        RunResult run = RunVantle(temp.path, {"4", "page"});
+        RunResult run = RunProgram(temp.path, {"4", "page"});
         ASSERT_EQ(run.status, 0) << run.out;
         std::string line = PageLines(ReadFileBytes(temp.path + "/page"))[3];
         std::string end = c.firstLineEnd;
@@ -92,7 +92,7 @@ TEST(BoardShapes, BoardNameIsCleanedOfControlBytes) {
         "Board\r\n";
     files.status = EncodeStatusRecord(status);
     WriteBoard(temp.path, files);
-    ASSERT_EQ(RunVantle(temp.path, {"4", "page"}).status, 0);
+    ASSERT_EQ(RunProgram(temp.path, {"4", "page"}).status, 0);
     std::string clock = PageLines(ReadFileBytes(temp.path + "/page"))[1];
     EXPECT_EQ(clock,
               "Time:  9:05:07 pm                  MainBoard                   Date: 3/14/1993");
@@ -104,7 +104,7 @@ TEST(Clock, OneReadingInLocalTime) {
     RunOptions options;
     // 00:00:00 on 1 January 2000 in New York: the date and the time agree.
     options.environment = {"TZ=EST5EDT", "SOURCE_DATE_EPOCH=946702800"};
-    ASSERT_EQ(RunVantle(temp.path, {"4", "page"}, options).status, 0);
+    ASSERT_EQ(RunProgram(temp.path, {"4", "page"}, options).status, 0);
     std::string clock = PageLines(ReadFileBytes(temp.path + "/page"))[1];
     EXPECT_EQ(clock.substr(0, 17), "Time: 12:00:00 am");
     EXPECT_EQ(clock.substr(clock.find("Date: ")), "Date: 1/01/2000");

@@ -16,13 +16,13 @@ struct Board {
 std::string ExpectedPage(int code) {
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
-    RunVantle(temp.path, {std::to_string(code), "page"});
+    RunProgram(temp.path, {std::to_string(code), "page"});
     return ReadFileBytes(temp.path + "/page");
 }
 
 TEST(Replacement, NewBulletinGetsAPlainCreatesPermissions) {
     Board board;
-    ASSERT_EQ(RunVantle(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
     mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_mode & 07777, 0666 & ~mask);
@@ -32,7 +32,7 @@ TEST(Replacement, OldBulletinIsReplacedWholeAndKeepsItsPermissions) {
     Board board;
     WriteFileBytes(board.Path("VANTLE.ANS"), std::string(20000, 'x'));
     chmod(board.Path("VANTLE.ANS").c_str(), 0640);
-    ASSERT_EQ(RunVantle(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
     EXPECT_EQ(ReadFileBytes(board.Path("VANTLE.ANS")), ExpectedPage(4));
     EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_mode & 07777, 0640u);
     EXPECT_EQ(DirectoryEntries(board.temp.path),
@@ -44,7 +44,7 @@ TEST(Replacement, SymbolicLinkReplacesTheFileItPointsTo) {
     MakeDirectory(board.Path("pages"));
     WriteFileBytes(board.Path("pages/real.ans"), "old");
     ASSERT_EQ(symlink("pages/real.ans", board.Path("VANTLE.ANS").c_str()), 0);
-    ASSERT_EQ(RunVantle(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
     EXPECT_TRUE(S_ISLNK(StatOf(board.Path("VANTLE.ANS")).st_mode));
     EXPECT_EQ(ReadFileBytes(board.Path("pages/real.ans")), ExpectedPage(4));
     EXPECT_EQ(DirectoryEntries(board.Path("pages")), std::vector<std::string>{"real.ans"});
@@ -54,7 +54,7 @@ TEST(Replacement, NamesAreUsedWhole) {
     for (std::size_t length : {100u, 255u}) {
         Board board;
         std::string name(length, 'n');
-        ASSERT_EQ(RunVantle(board.temp.path, {"4", name}).status, 0) << length;
+        ASSERT_EQ(RunProgram(board.temp.path, {"4", name}).status, 0) << length;
         EXPECT_EQ(ReadFileBytes(board.Path(name)), ExpectedPage(4)) << length;
         EXPECT_EQ(DirectoryEntries(board.temp.path),
                   (std::vector<std::string>{"DATA", "Status.Dat", name}));
@@ -63,7 +63,7 @@ TEST(Replacement, NamesAreUsedWhole) {
 
 TEST(Replacement, DevicesAreWrittenDirectly) {
     Board board;
-    RunResult run = RunVantle(board.temp.path, {"4", "/dev/null"});
+    RunResult run = RunProgram(board.temp.path, {"4", "/dev/null"});
     EXPECT_EQ(run.status, 0) << run.out;
 }
 
@@ -75,7 +75,7 @@ TEST(Replacement, BulletinTheUserMayNotWriteStaysUntouched) {
     chmod(board.Path("VANTLE.ANS").c_str(), 0444);
     RunOptions options;
     options.asUnprivilegedUser = true;
-    RunResult run = RunVantle(board.temp.path, {"4", "VANTLE.ANS"}, options);
+    RunResult run = RunProgram(board.temp.path, {"4", "VANTLE.ANS"}, options);
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: Permission denied.\r\n");
     EXPECT_EQ(ReadFileBytes(board.Path("VANTLE.ANS")), "old page");
@@ -92,7 +92,7 @@ TEST(Replacement, DirectoryThatRefusesNewFilesGetsThePageInPlace) {
     ino_t inode = StatOf(board.Path("pages/VANTLE.ANS")).st_ino;
     RunOptions options;
     options.asUnprivilegedUser = true;
-    RunResult run = RunVantle(board.temp.path, {"4", "pages/VANTLE.ANS"}, options);
+    RunResult run = RunProgram(board.temp.path, {"4", "pages/VANTLE.ANS"}, options);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(ReadFileBytes(board.Path("pages/VANTLE.ANS")), ExpectedPage(4));
     EXPECT_EQ(StatOf(board.Path("pages/VANTLE.ANS")).st_ino, inode);
@@ -104,7 +104,7 @@ TEST(Replacement, DirectoryThatRefusesNewFilesWithoutAnOldBulletinIsAccessRefuse
     chmod(board.Path("pages").c_str(), 0555);
     RunOptions options;
     options.asUnprivilegedUser = true;
-    RunResult run = RunVantle(board.temp.path, {"4", "pages/VANTLE.ANS"}, options);
+    RunResult run = RunProgram(board.temp.path, {"4", "pages/VANTLE.ANS"}, options);
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out, "Runtime error 005 at create pages/VANTLE.ANS: Permission denied.\r\n");
     EXPECT_EQ(DirectoryEntries(board.Path("pages")), std::vector<std::string>{});
@@ -124,7 +124,7 @@ TEST(Replacement, BoardFilesAreNeverReplaced) {
         BoardFiles dos = SampleBoardFiles();
         rename(board.Path("DATA/Zlog.Dat").c_str(), board.Path("DATA/ZLOG.DAT").c_str());
         ASSERT_EQ(symlink("DATA/Laston.Dat", board.Path("link").c_str()), 0);
-        RunResult run = RunVantle(board.temp.path, {"1", name});
+        RunResult run = RunProgram(board.temp.path, {"1", name});
         EXPECT_EQ(run.status, 5) << name;
         EXPECT_EQ(
             run.out.rfind(

@@ -14,7 +14,7 @@ TEST(UsageScreen, BadCommandLinesShowItAndExitOne) {
     for (const auto& arguments : badLines) {
         TempDir temp;
         WriteBoard(temp.path, SampleBoardFiles());
-        RunResult run = RunVantle(temp.path, arguments);
+        RunResult run = RunProgram(temp.path, arguments);
         std::string shown;
         for (const std::string& argument : arguments) shown += "'" + argument + "' ";
         EXPECT_EQ(run.status, 1) << shown;
@@ -27,7 +27,7 @@ TEST(UsageScreen, BadCommandLinesShowItAndExitOne) {
 TEST(UsageScreen, HelpShowsItAndSucceeds) {
     TempDir temp;
     for (const char* help : {"--help", "-h"}) {
-        RunResult run = RunVantle(temp.path, {help});
+        RunResult run = RunProgram(temp.path, {help});
         EXPECT_EQ(run.status, 0) << help;
         EXPECT_NE(run.err.find(kUsageLine), std::string::npos) << help;
     }
@@ -39,7 +39,7 @@ TEST(UsageScreen, ExampleLineNamesTheProgramsDirectory) {
     std::string directory = binary.substr(0, std::min<std::size_t>(binary.size(), 60));
     directory = directory.substr(
         0, directory.size() - std::min(directory.size(), std::string("/vantle").size()));
-    RunResult run = RunVantle(temp.path, {"--help"});
+    RunResult run = RunProgram(temp.path, {"--help"});
     EXPECT_NE(run.err.find("\n" + directory + "> Vantle 1 " + directory + "/Afiles/Vantle.ANS\n"),
               std::string::npos)
         << run.err;
@@ -47,7 +47,7 @@ TEST(UsageScreen, ExampleLineNamesTheProgramsDirectory) {
 
 TEST(Version, OneLineOnStandardOutput) {
     TempDir temp;
-    RunResult run = RunVantle(temp.path, {"--version"});
+    RunResult run = RunProgram(temp.path, {"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "vantle " VANTLE_VERSION_FOR_TESTS "\n");
     EXPECT_EQ(run.err, "");
@@ -58,7 +58,7 @@ TEST(Banner, TheOnlyConsoleOutputOfASuccessfulRun) {
     WriteBoard(temp.path, SampleBoardFiles());
     RunOptions options;
     options.environment.push_back("NO_COLOR=");  // not a terminal, so no colour either way
-    RunResult run = RunVantle(temp.path, {"1", "page"}, options);
+    RunResult run = RunProgram(temp.path, {"1", "page"}, options);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 5);
@@ -70,7 +70,7 @@ TEST(Banner, TheOnlyConsoleOutputOfASuccessfulRun) {
 TEST(StatusMissing, NoticeAndTheOpensErrorNumber) {
     TempDir temp;
     WriteFileBytes(temp.path + "/VANTLE.ANS", "old page");
-    RunResult run = RunVantle(temp.path, {"1", "VANTLE.ANS"});
+    RunResult run = RunProgram(temp.path, {"1", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("Vantle could not find the Status.Dat file in the"), std::string::npos);
     EXPECT_NE(run.err.find("please run Vantle in your Main BBS directory"), std::string::npos);
@@ -81,7 +81,7 @@ TEST(StatusMissing, NoticeAndTheOpensErrorNumber) {
 TEST(StatusMissing, UnopenableStatusIsAccessRefused) {
     TempDir temp;
     MakeDirectory(temp.path + "/Status.Dat");
-    RunResult run = RunVantle(temp.path, {"1", "VANTLE.ANS"});
+    RunResult run = RunProgram(temp.path, {"1", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
 
@@ -90,7 +90,7 @@ TEST(StatusMissing, UnopenableStatusIsAccessRefused) {
     chmod((locked.path + "/Status.Dat").c_str(), 0);
     RunOptions options;
     options.asUnprivilegedUser = true;
-    run = RunVantle(locked.path, {"1", "/dev/null"}, options);
+    run = RunProgram(locked.path, {"1", "/dev/null"}, options);
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
 }
@@ -100,7 +100,7 @@ TEST(Clock, MalformedSourceDateEpochIsRefused) {
     WriteBoard(temp.path, SampleBoardFiles());
     RunOptions options;
     options.environment = {"SOURCE_DATE_EPOCH=yesterday"};
-    RunResult run = RunVantle(temp.path, {"1", "page"}, options);
+    RunResult run = RunProgram(temp.path, {"1", "page"}, options);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("SOURCE_DATE_EPOCH"), std::string::npos);
     EXPECT_FALSE(FileExists(temp.path + "/page"));

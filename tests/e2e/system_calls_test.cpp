@@ -45,9 +45,10 @@ TEST(SystemCalls, RecordsInBlocksAndThePageInOneWrite) {
     ASSERT_EQ(truncate((temp.path + "/DATA/Laston.Dat").c_str(), 100000LL * 74), 0);
     RunOptions options;
     options.program = "/usr/bin/strace";
-    options.environment.push_back("ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run traced
+    options.environment.push_back(
+        "ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run traced
     RunResult run =
-        RunVantle(temp.path, {"-o", "trace", VANTLE_BINARY, "1", "VANTLE.ANS"}, options);
+        RunProgram(temp.path, {"-o", "trace", VANTLE_BINARY, "1", "VANTLE.ANS"}, options);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     Calls calls = CountCalls(ReadFileBytes(temp.path + "/trace"));
     EXPECT_EQ(calls.lastonReads, 1);

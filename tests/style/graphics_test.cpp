@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "style/colour.h"
+#include "style/color.h"
 
 namespace {
 

@@ -161,8 +161,8 @@ pid_t Spawn(const std::string& directory, const Command& command, const std::str
 
 }  // namespace
 
-StartedRun StartVantle(const std::string& directory, const std::vector<std::string>& arguments,
-                       const RunOptions& options) {
+StartedRun StartProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                        const RunOptions& options) {
     std::string capture = std::filesystem::temp_directory_path() / "vantle-run-XXXXXX";
     if (mkdtemp(capture.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     std::string outPath = capture + "/out", errPath = capture + "/err";
@@ -174,7 +174,7 @@ StartedRun StartVantle(const std::string& directory, const std::vector<std::stri
     return {child, capture};
 }
 
-RunResult FinishVantle(const StartedRun& run) {
+RunResult FinishProgram(const StartedRun& run) {
     int status = 0;
     waitpid(run.pid, &status, 0);
     RunResult result;
@@ -186,9 +186,9 @@ RunResult FinishVantle(const StartedRun& run) {
     return result;
 }
 
-RunResult RunVantle(const std::string& directory, const std::vector<std::string>& arguments,
-                    const RunOptions& options) {
-    return FinishVantle(StartVantle(directory, arguments, options));
+RunResult RunProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                     const RunOptions& options) {
+    return FinishProgram(StartProgram(directory, arguments, options));
 }
 
 std::string CaseName(const char* description) {

@@ -56,17 +56,17 @@ struct RunOptions {
 
 // Runs the built program (vantle unless the options say) in `directory` with
 // `arguments`, standard input closed.
-RunResult RunVantle(const std::string& directory, const std::vector<std::string>& arguments,
-                    const RunOptions& options = {});
+RunResult RunProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                     const RunOptions& options = {});
 
 // The same in two halves, for tests that act on the run while it goes on.
 struct StartedRun {
     int pid = -1;
-    std::string capture;  // where its output goes; removed by FinishVantle
+    std::string capture;  // where its output goes; removed by FinishProgram
 };
-StartedRun StartVantle(const std::string& directory, const std::vector<std::string>& arguments,
-                       const RunOptions& options = {});
-RunResult FinishVantle(const StartedRun& run);
+StartedRun StartProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                        const RunOptions& options = {});
+RunResult FinishProgram(const StartedRun& run);
 
 // True when permissions cannot stop this process (root), so tests switch user to see them.
 bool RunningAsRoot();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "data/failure.h"
+
+// Finding the board's files on this host and reading them. Nothing here ever writes one.
+
+// "Status.Dat" in the current directory, whatever its case.
+std::string FindStatusFile();
+
+// A data file: the stored data path followed directly by the file's name, in this host's
+// form, each directory and the file found whatever its case. The name to open, or, when
+// the path fits no directory, the failure and the name as translated.
+Result<std::string> FindDataFile(const std::string& dataPath, const std::string& fileName);
+
+// The stored data path as this host reads it, for reports on a board.
+std::string HostDataPath(const std::string& dataPath);
+
+// The first bytes of a board file, as many as a decoder needs, and its whole size.
+struct BoardFileBytes {
+    bool opened = false;  // false when it failed to open
+    std::string bytes;
+    std::uint64_t size = 0;
+};
+Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+
+#include "data/clock_reading.h"
+
+// The system clock.
+std::time_t Now();
+
+// An instant in local time, as TZ says; empty when the host cannot show it.
+std::optional<ClockReading> LocalTimeAt(std::time_t instant);
+
+// A seed for the banner's colours from the time of day.
+unsigned SeedFromTimeOfDay();

@@ -1,0 +1,24 @@
+#include "host/program.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "host/posix/host_errors.h"
+
+std::string ProgramPath() {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::optional<Failure> EnterDirectory(const std::string& directory) {
+    if (chdir(directory.c_str()) == 0) return std::nullopt;
+    return FileFailure("enter", directory, errno, Direction::Reading);
+}
+
+std::string CurrentDirectory() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) != nullptr ? path : ".";
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "data/failure.h"
+
+// The program's own full path as the host reports it; empty when it cannot tell.
+std::string ProgramPath();
+
+// Makes `directory` the current one.
+std::optional<Failure> EnterDirectory(const std::string& directory);
+
+// The current directory's full name.
+std::string CurrentDirectory();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+
+// A PC palette index, as the screens and the page name colours: 0 black, 1 blue, 2 green,
+// 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8 dark grey, 9 light blue,
+// 10 light green, 11 light cyan, 12 light red, 13 light magenta, 14 yellow, 15 white.
+using PcColor = int;
+
+// One style of the page, chosen by the processing code before anything is written.
+struct BulletinMode {
+    int processingCode = 0;
+    bool ansi = false;       // colour escape sequences
+    char bar = '|';          // the week table's column separator
+    char doubleLine = '=';   // the rule's plain stretches
+    char crossing = '|';     // where the rule meets a column separator
+    char marker = '*';       // beside a figure above the average
+    const char* usage = "";  // the style as the usage screen lists it
+    PcColor usageColor = 7;
+};
+
+// Every style, in code order: a new style is a new row here.
+inline constexpr BulletinMode kStyles[] = {
+    {1, true, '\xB3', '\xCD', '\xD8', '\xAE', "ANSI with IBM graphics characters", 12},
+    {2, true, '|', '=', '|', '*', "ANSI with no IBM graphics characters", 14},
+    {3, false, '\xB3', '\xCD', '\xD8', '\xAE', "Ascii with IBM graphics characters", 11},
+    {4, false, '|', '=', '|', '*', "Ascii with no IBM graphics characters", 7},
+};
+inline constexpr int kStyleCount = sizeof kStyles / sizeof kStyles[0];
+
+// The style of a processing code; nullptr when no style has that code.
+const BulletinMode* FindStyle(int processingCode);
+
+// The style of a code that has one.
+BulletinMode ModeForCode(int processingCode);

@@ -1,0 +1,39 @@
+// The bulletin's system calls for the fault tests: each can be made to fail.
+#include "failing_bulletin_calls.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "host/posix/bulletin_calls.h"
+
+HostFault hostFault;
+
+namespace {
+
+bool Failing(FailingStep step) {
+    if (hostFault.step != step) return false;
+    errno = hostFault.error;
+    return true;
+}
+
+}  // namespace
+
+ssize_t WriteBulletinBytes(int handle, const void* bytes, std::size_t count) {
+    if (Failing(FailingStep::Write)) return hostFault.error == 0 ? 0 : -1;
+    // A write that stores a byte at a time must still leave the whole page.
+    if (hostFault.step == FailingStep::ShortWrites && count > 1) count = 1;
+    return write(handle, bytes, count);
+}
+
+int SyncBulletin(int handle) { return Failing(FailingStep::Sync) ? -1 : fsync(handle); }
+
+int CloseBulletin(int handle) {
+    int result = close(handle);
+    return Failing(FailingStep::Close) ? -1 : result;
+}
+
+int RenameBulletin(const char* from, const char* to) {
+    return Failing(FailingStep::Rename) ? -1 : std::rename(from, to);
+}
