@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ansi.h"
+
 #include <regex>
 #include <set>
 #include <sstream>
@@ -114,11 +116,11 @@ TEST(Usage, LineColours) {
     WriteUsage(console, random, "/opt/bbs/vantle");
     std::vector<std::string> lines = ConsoleLines(console.text);
     ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(lines[5], "\x1b[0m\x1b[32mThe correct command line parameters for Vantle are:");
-    EXPECT_EQ(lines[9], "\x1b[1m\x1b[31m    1 = ANSI with IBM graphics characters");
-    EXPECT_EQ(lines[12], "\x1b[0m\x1b[37m    4 = Ascii with no IBM graphics characters");
+    EXPECT_EQ(lines[5], Ansi(2) + "The correct command line parameters for Vantle are:");
+    EXPECT_EQ(lines[9], Ansi(12) + "    1 = ANSI with IBM graphics characters");
+    EXPECT_EQ(lines[12], Ansi(7) + "    4 = Ascii with no IBM graphics characters");
     EXPECT_EQ(lines[15], "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt");
-    EXPECT_EQ(lines[18], "\x1b[1m\x1b[34mSo a proper example could be");
+    EXPECT_EQ(lines[18], Ansi(9) + "So a proper example could be");
 }
 
 TEST(StatusMissing, TheBannerThenTheNotice) {
@@ -129,8 +131,7 @@ TEST(StatusMissing, TheBannerThenTheNotice) {
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(lines[5], "");
-    EXPECT_EQ(lines[6],
-              "\x1b[0m\x1b[31m            Vantle could not find the Status.Dat file in the");
+    EXPECT_EQ(lines[6], Ansi(4) + "            Vantle could not find the Status.Dat file in the");
     EXPECT_EQ(lines[7], "        current directory, please run Vantle in your Main BBS directory");
     EXPECT_EQ(lines[8], "");
 }

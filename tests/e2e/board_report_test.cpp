@@ -41,12 +41,6 @@ TEST(BoardReport, DirectoryAsArgument) {
 
 void Truncate(const std::string& path, off_t size) { ASSERT_EQ(truncate(path.c_str(), size), 0); }
 
-void ChangeStatus(const std::string& board, const std::function<void(std::string&)>& change) {
-    std::string status = ReadFileBytes(board + "/Status.Dat");
-    change(status);
-    WriteFileBytes(board + "/Status.Dat", status);
-}
-
 struct DefectCase {
     const char* what;
     std::function<void(const std::string& board)> breakBoard;
@@ -73,52 +67,42 @@ const DefectCase kDefects[] = {
      "! read DATA/Zlog.Dat: record 6 is cut short (44 of 45 bytes); vantle ends with error 100"},
     {"DOS path that fits nowhere",
      [](const std::string& b) {
-         ChangeStatus(b, [](std::string& s) {
-             s.replace(0, 9,
-                       std::string("\x08"
-                                   "C:\\NONE\\",
-                                   9));
-         });
+         EditStatus(b, [](StatusRecord& s) { s.dataPath = "C:\\NONE\\"; });
      },
      3,
      "! open NONE/Laston.Dat: no directory from <board> up holds NONE/; vantle ends with error 3"},
     {"board name length byte above 80",
-     [](const std::string& b) { ChangeStatus(b, [](std::string& s) { s[560] = 90; }); }, 0,
+     [](const std::string& b) { EditFile(b + "/Status.Dat", [](std::string& s) { s[560] = 90; }); },
+     0,
      "! Status.Dat boardName: its length byte says 90, above the 80 characters the field holds; "
      "vantle reads 80"},
     {"board name with control bytes",
-     [](const std::string& b) { ChangeStatus(b, [](std::string& s) { s[562] = '\x07'; }); }, 0,
-     "! Status.Dat boardName: holds control bytes; vantle drops them"},
+     [](const std::string& b) {
+         EditFile(b + "/Status.Dat", [](std::string& s) { s[562] = '\x07'; });
+     },
+     0, "! Status.Dat boardName: holds control bytes; vantle drops them"},
     {"caller name with control bytes",
      [](const std::string& b) {
-         std::string laston = ReadFileBytes(b + "/DATA/Laston.Dat");
-         laston[74 * 2 + 5] = '\x1b';
-         WriteFileBytes(b + "/DATA/Laston.Dat", laston);
+         EditFile(b + "/DATA/Laston.Dat", [](std::string& laston) { laston[74 * 2 + 5] = '\x1b'; });
      },
      0, "! Laston.Dat record 3 userName: holds control bytes; vantle drops them"},
     {"caller name length byte above 69",
      [](const std::string& b) {
-         std::string laston = ReadFileBytes(b + "/DATA/Laston.Dat");
-         laston[4] = 70;
-         WriteFileBytes(b + "/DATA/Laston.Dat", laston);
+         EditFile(b + "/DATA/Laston.Dat", [](std::string& laston) { laston[4] = 70; });
      },
      0,
      "! Laston.Dat record 1 userName: its length byte says 70, above the 69 characters the field "
      "holds; vantle reads 69"},
     {"history date length byte above 8",
      [](const std::string& b) {
-         std::string zlog = ReadFileBytes(b + "/DATA/Zlog.Dat");
-         zlog[45 * 4] = 9;
-         WriteFileBytes(b + "/DATA/Zlog.Dat", zlog);
+         EditFile(b + "/DATA/Zlog.Dat", [](std::string& zlog) { zlog[45 * 4] = 9; });
      },
      0,
      "! Zlog.Dat day 5 date: its length byte says 9, above the 8 characters the field holds; "
      "vantle reads 8"},
     {"history date with control bytes",
      [](const std::string& b) {
-         std::string zlog = ReadFileBytes(b + "/DATA/Zlog.Dat");
-         zlog[45 + 3] = '\x1b';
-         WriteFileBytes(b + "/DATA/Zlog.Dat", zlog);
+         EditFile(b + "/DATA/Zlog.Dat", [](std::string& zlog) { zlog[45 + 3] = '\x1b'; });
      },
      0,
      "! Zlog.Dat day 2 date: holds control bytes; vantle writes all eight positions as they are"},

@@ -7,14 +7,6 @@
 
 namespace {
 
-BoardFiles WithDataPath(const std::string& dataPath) {
-    BoardFiles files = SampleBoardFiles();
-    StatusRecord status = DecodeStatusRecord(files.status);
-    status.dataPath = dataPath;
-    files.status = EncodeStatusRecord(status);
-    return files;
-}
-
 // drive_c/BBS holds STATUS.DAT; its data directory is drive_c/BBS/Data.
 std::string WriteDriveC(const std::string& root, const BoardFiles& files) {
     std::string main = root + "/drive_c/BBS";
@@ -28,7 +20,7 @@ std::string WriteDriveC(const std::string& root, const BoardFiles& files) {
 TEST(DosBoard, GivesThePageOfTheSameBoardWithTheUsualNames) {
     TempDir usual, dos;
     WriteBoard(usual.path, SampleBoardFiles());
-    std::string main = WriteDriveC(dos.path, WithDataPath("C:\\BBS\\DATA\\"));
+    std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\"));
     for (int code = 1; code <= 4; ++code) {
         ASSERT_EQ(RunProgram(usual.path, {std::to_string(code), "page"}).status, 0);
         RunResult run = RunProgram(main, {std::to_string(code), "page"});
@@ -39,7 +31,7 @@ TEST(DosBoard, GivesThePageOfTheSameBoardWithTheUsualNames) {
 
 TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
     TempDir dos;
-    std::string main = WriteDriveC(dos.path, WithDataPath("C:\\BBS\\DATA\\"));
+    std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\"));
     unlink((main + "/Data/LASTON.DAT").c_str());
     RunResult run = RunProgram(main, {"1", "page"});
     EXPECT_EQ(run.status, 2);
@@ -49,14 +41,14 @@ TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
 
 TEST(DosBoard, MissingDirectoryIsThree) {
     TempDir dos;
-    std::string main = WriteDriveC(dos.path, WithDataPath("C:\\BBS\\DATA\\OLD\\"));
+    std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\OLD\\"));
     RunResult run = RunProgram(main, {"1", "page"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, "Runtime error 003 at open BBS/DATA/OLD/Laston.Dat: no directory from " +
                            main + " up holds BBS/DATA/OLD/.\r\n");
 
     TempDir relative;
-    main = WriteDriveC(relative.path, WithDataPath("DATA\\OLD\\"));
+    main = WriteDriveC(relative.path, SampleBoardWithDataPath("DATA\\OLD\\"));
     run = RunProgram(main, {"1", "page"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out,

@@ -25,9 +25,7 @@ struct FailureCase {
 void Truncate(const std::string& path, off_t size) { ASSERT_EQ(truncate(path.c_str(), size), 0); }
 
 void SetDataPath(const std::string& board, const std::string& dataPath) {
-    StatusRecord status = DecodeStatusRecord(ReadFileBytes(board + "/Status.Dat"));
-    status.dataPath = dataPath;
-    WriteFileBytes(board + "/Status.Dat", EncodeStatusRecord(status));
+    EditStatus(board, [&](StatusRecord& status) { status.dataPath = dataPath; });
 }
 
 const FailureCase kFailures[] = {

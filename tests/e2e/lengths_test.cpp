@@ -1,6 +1,7 @@
-// Every length of each board file, from empty to one record past what the run needs:
-// the exit status and report are exact, the old bulletin survives every failure, and
-// nothing is left beside it. Runs go a few at a time to keep the sweep short.
+// The lengths of each board file at the edges of what the run accepts, through the built
+// program: the exit status and report are exact, the old bulletin survives every failure,
+// and nothing is left beside it. Every other length is swept through the decoders alone
+// (tests/data/board_files_test.cpp). Runs go a few at a time.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -58,7 +59,14 @@ void SweepLengths(const FileUnderTest& file) {
     std::vector<Slot> slots(std::max(2u, std::min(8u, std::thread::hardware_concurrency())));
     for (Slot& slot : slots) WriteBoard(slot.board.path, SampleBoardFiles());
     const char* name = file.path[0] == 'D' ? file.path : "Status.Dat";
-    std::size_t next = 0, last = file.needed + file.recordSize;
+    // Empty, either side of the shortest that succeeds, and a record past it.
+    std::vector<std::size_t> lengths = {0,
+                                        file.needed - 1,
+                                        file.needed,
+                                        file.needed + 1,
+                                        file.needed + file.recordSize - 1,
+                                        file.needed + file.recordSize};
+    std::size_t next = 0, last = lengths.size() - 1;
     std::vector<bool> busy(slots.size(), false);
     for (bool running = true; running;) {
         running = false;
@@ -69,7 +77,7 @@ void SweepLengths(const FileUnderTest& file) {
                 busy[i] = false;
             }
             if (next > last) continue;
-            slot.length = next++;
+            slot.length = lengths[next++];
             WriteFileBytes(slot.board.path + "/" + file.path, file.bytes.substr(0, slot.length));
             WriteFileBytes(slot.board.path + "/VANTLE.ANS", "yesterday's page");
             slot.before = SnapshotBoard(slot.board.path);

@@ -4,6 +4,7 @@
 #include "board_fixture.h"
 #include "golden.h"
 #include "page_lines.h"
+#include "style/styles.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ const std::string kSampleBoard = std::string(VANTLE_EXAMPLES_DIR) + "/board";
 
 TEST(SamplePage, MatchesItsGoldenPageInEveryCode) {
     TempDir out;
-    for (int code = 1; code <= 4; ++code) {
+    for (const BulletinMode& style : kStyles) {
+        int code = style.processingCode;
         std::string page = out.path + "/VANTLE" + std::to_string(code);
         RunResult run = RunProgram(kSampleBoard, {std::to_string(code), page});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -23,11 +25,12 @@ TEST(SamplePage, MatchesItsGoldenPageInEveryCode) {
 
 TEST(SamplePage, EscapesAndCodePage437BytesOnlyWhereTheCodeAsks) {
     TempDir out;
-    for (int code = 1; code <= 4; ++code) {
+    for (const BulletinMode& style : kStyles) {
+        int code = style.processingCode;
         std::string name = out.path + "/page";
         ASSERT_EQ(RunProgram(kSampleBoard, {std::to_string(code), name}).status, 0);
         std::string page = ReadFileBytes(name);
-        bool ansi = code <= 2, ibm = code == 1 || code == 3;
+        bool ansi = style.ansi, ibm = style.marker == '\xAE';
         EXPECT_EQ(page.find('\x1b') != std::string::npos, ansi) << "code " << code;
         for (char graphic : {'\xAE', '\xB3', '\xCD', '\xD8'})
             EXPECT_EQ(page.find(graphic) != std::string::npos, ibm) << "code " << code;
@@ -86,12 +89,12 @@ TEST(BoardShapes, LastCallerCounts) {
 TEST(BoardShapes, BoardNameIsCleanedOfControlBytes) {
     TempDir temp;
     BoardFiles files = SampleBoardFiles();
-    StatusRecord status = DecodeStatusRecord(files.status);
-    status.boardName =
-        "Main\x07"
-        "Board\r\n";
-    files.status = EncodeStatusRecord(status);
     WriteBoard(temp.path, files);
+    EditStatus(temp.path, [](StatusRecord& status) {
+        status.boardName =
+            "Main\x07"
+            "Board\r\n";
+    });
     ASSERT_EQ(RunProgram(temp.path, {"4", "page"}).status, 0);
     std::string clock = PageLines(ReadFileBytes(temp.path + "/page"))[1];
     EXPECT_EQ(clock,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "board_fixture.h"
+#include "golden.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ struct Board {
 };
 
 std::string ExpectedPage(int code) {
-    TempDir temp;
-    WriteBoard(temp.path, SampleBoardFiles());
-    RunProgram(temp.path, {std::to_string(code), "page"});
-    return ReadFileBytes(temp.path + "/page");
+    return ReadGolden("sample_code" + std::to_string(code) + ".txt");
 }
 
 TEST(Replacement, NewBulletinGetsAPlainCreatesPermissions) {

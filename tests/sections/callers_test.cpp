@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ansi.h"
+
 #include "page_lines.h"
 
 namespace {
@@ -106,8 +108,9 @@ TEST(CallersBlock, CallerNamesLoseTheirControlBytes) {
     LastCallers callers = Callers(2);
     callers.first[1].userName = "\x1b[2J\x1b[31mMallory\x07\r\n\xAE";
     callers.first[0].userName = "";
-    for (int code = 1; code <= 4; ++code) {
-        std::string red = code <= 2 ? "\x1b[0m\x1b[31m" : "";
+    for (const BulletinMode& style : kStyles) {
+        int code = style.processingCode;
+        std::string red = style.ansi ? Ansi(4) : "";
         std::string line = Block(code, WorkedExampleToday(), callers)[0];
         std::string expectedEnd = " - " + red + "[2J[31mMallory\xAE";
         ASSERT_GE(line.size(), expectedEnd.size());
@@ -118,10 +121,8 @@ TEST(CallersBlock, CallerNamesLoseTheirControlBytes) {
 }
 
 TEST(CallersBlock, ColoursInTheAnsiCodes) {
-    const std::string magenta = "\x1b[0m\x1b[35m", yellow = "\x1b[1m\x1b[33m",
-                      lightRed = "\x1b[1m\x1b[31m", red = "\x1b[0m\x1b[31m",
-                      lightMagenta = "\x1b[1m\x1b[35m", cyan = "\x1b[0m\x1b[36m",
-                      lightBlue = "\x1b[1m\x1b[34m";
+    const std::string magenta = Ansi(5), yellow = Ansi(14), lightRed = Ansi(12), red = Ansi(4),
+                      lightMagenta = Ansi(13), cyan = Ansi(3), lightBlue = Ansi(9);
     std::vector<std::string> lines = Block(2, WorkedExampleToday(), Callers(4));
     EXPECT_EQ(lines[0], lightMagenta + "Callers  " + magenta + "300: " + yellow + "  3" + cyan +
                             "      Last Users: " + lightRed + " 1204" + yellow + " - " + red +

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ansi.h"
+
 #include "page_lines.h"
 
 namespace {
@@ -29,15 +31,15 @@ TEST(HeaderBlock, WorkedExampleInPlainCodes) {
 TEST(HeaderBlock, TitleLineInColourCodes) {
     for (int code : {1, 2}) {
         EXPECT_EQ(Header(code, "", kWorkedExample)[0],
-                  "\x1b[1m\x1b[31m\x1b[5m                      Vantle\x1b[0m\x1b[1m\x1b[34m v1.1")
+                  Ansi(12) + kBlink + "                      Vantle" + kOff + Ansi(9) + " v1.1")
             << "code " << code;
     }
 }
 
 TEST(HeaderBlock, ClockLineColours) {
     std::string line = Header(2, "Board", kWorkedExample)[1];
-    EXPECT_EQ(line.substr(0, 24), "\x1b[0m\x1b[32mTime: \x1b[1m\x1b[32m");
-    EXPECT_NE(line.find("\x1b[0m\x1b[32mDate: \x1b[1m\x1b[32m3/07/1994"), std::string::npos);
+    EXPECT_EQ(line.substr(0, 24), Ansi(2) + "Time: " + Ansi(10));
+    EXPECT_NE(line.find(Ansi(2) + "Date: " + Ansi(10) + "3/07/1994"), std::string::npos);
 }
 
 TEST(HeaderBlock, TwelveHourClockWithNoonAsPm) {

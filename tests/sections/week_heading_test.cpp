@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ansi.h"
+
 #include "page_lines.h"
 
 namespace {
@@ -35,7 +37,7 @@ TEST(WeekHeading, CodePage437) {
 }
 
 TEST(WeekHeading, ColourAroundEverySeparator) {
-    const std::string blue = "\x1b[0m\x1b[34m", lightCyan = "\x1b[1m\x1b[36m";
+    const std::string blue = Ansi(1), lightCyan = Ansi(11);
     std::vector<std::string> lines = PageLines(Heading(2));
     ASSERT_EQ(lines.size(), 3u);
     std::string first = "        ";  // no colour before the first spaces

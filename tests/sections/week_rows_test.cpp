@@ -2,26 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "ansi.h"
+
 #include "page_lines.h"
 #include "sample_board.h"
 
 namespace {
 
-const DayFigures kToday = {"anything", 310, 14, 2, 9, 3, 5, 1, 4, 12, 880, 2450};
-const DayFigures kHistory[6] = {
-    {"03/13/93", 250, 11, 0, 7, 2, 3, 0, 3, 10, 640, 1980},
-    {"03/12/93", 190, 9, 1, 4, 1, 2, 0, 1, 8, 210, 1720},
-    {"03/11/93", 275, 12, 0, 6, 4, 6, 2, 2, 9, 455, 2210},
-    {"03/10/93", 160, 8, 1, 3, 0, 1, 0, 0, 6, 0, 1105},
-    {"03/09/93", 230, 10, 0, 5, 2, 4, 1, 2, 11, 390, 2045},
-    {"03/08/93", 205, 9, 0, 4, 1, 2, 0, 1, 7, 150, 1360},
-};
-
-History WorkedHistory() {
-    History history;
-    for (int day = 0; day < kHistoryDays; ++day) history[day] = DayStatsFrom(kHistory[day]);
-    return history;
-}
+// The sample board's week: the worked example's figures.
+const DayFigures& kToday = kSampleToday;
+History WorkedHistory() { return SampleHistory(); }
 
 std::vector<std::string> Rows(int code, const DayStats& today, const History& history) {
     Page page{ModeForCode(code), {}};
@@ -97,7 +87,7 @@ TEST(WeekRows, OnlyStrictlyAboveAverageIsMarked) {
 }
 
 TEST(WeekRows, NewUsersYellowOnlyWhenPositive) {
-    const std::string cyan = "\x1b[0m\x1b[36m", yellow = "\x1b[1m\x1b[33m";
+    const std::string cyan = Ansi(3), yellow = Ansi(14);
     struct Case {
         std::int16_t newUsers;
         std::string cell;
@@ -112,8 +102,8 @@ TEST(WeekRows, NewUsersYellowOnlyWhenPositive) {
 }
 
 TEST(WeekRows, ErrorsCellBlinksOnlyWithErrorsAndAlwaysResets) {
-    const std::string red = "\x1b[0m\x1b[31m", lightRed = "\x1b[1m\x1b[31m", blink = "\x1b[5m",
-                      off = "\x1b[0m", green = "\x1b[1m\x1b[32m";
+    const std::string red = Ansi(4), lightRed = Ansi(12), blink = kBlink, off = kOff,
+                      green = Ansi(10);
     std::vector<std::string> rows = Rows(2, DayStatsFrom(kToday), WorkedHistory());
     // row 4 has 2 errors against an average of 1
     EXPECT_NE(rows[3].find(red + lightRed + blink + "   2" + off + red + "*" + green),
@@ -135,7 +125,7 @@ TEST(WeekRows, HistoryDatesShowAllEightStoredPositions) {
                                                  "1\x1b"
                                                  "9x\xAE",
                                                  8));
-    const std::string white = "\x1b[1m\x1b[37m", yellow = "\x1b[1m\x1b[33m";
+    const std::string white = Ansi(15), yellow = Ansi(14);
     std::vector<std::string> coloured = Rows(1, DayStatsFrom(kToday), WorkedHistory());
     std::string date = white + "03" + yellow + "/" + white + "13" + yellow + "/" + white + "93";
     EXPECT_EQ(coloured[1].substr(0, date.size()), date);
@@ -173,8 +163,7 @@ TEST(WeekRows, LegendInEachCharacterSet) {
     std::vector<std::string> ibm = Rows(3, DayStatsFrom(kToday), WorkedHistory());
     EXPECT_EQ(ibm.back(), std::string(32, ' ') + "\xAE = Above Average Stats");
     std::vector<std::string> ansi = Rows(1, DayStatsFrom(kToday), WorkedHistory());
-    EXPECT_EQ(ansi.back(),
-              "\x1b[0m\x1b[31m" + std::string(32, ' ') + "\xAE = Above Average Stats\x1b[0m");
+    EXPECT_EQ(ansi.back(), Ansi(4) + std::string(32, ' ') + "\xAE = Above Average Stats" + kOff);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ansi.h"
+
 #include "style/color.h"
 
 namespace {
@@ -12,9 +14,9 @@ std::string Written(int code, void (*write)(Page&)) {
     return page.bytes;
 }
 
-const std::string kBlue = "\x1b[0m\x1b[34m";
-const std::string kLightCyan = "\x1b[1m\x1b[36m";
-const std::string kRed = "\x1b[0m\x1b[31m";
+const std::string kBlue = Ansi(1);
+const std::string kLightCyan = Ansi(11);
+const std::string kRed = Ansi(4);
 const std::string kAsciiRule =
     "========|=====|====|======|====|====|====|====|====|====|====|=====|====|======";
 

@@ -70,6 +70,28 @@ void WriteBoard(const std::string& directory, const BoardFiles& files) {
     WriteFileBytes(directory + "/DATA/Zlog.Dat", files.zlog);
 }
 
+void EditFile(const std::string& path, const std::function<void(std::string&)>& change) {
+    std::string bytes = ReadFileBytes(path);
+    change(bytes);
+    WriteFileBytes(path, bytes);
+}
+
+void EditStatus(const std::string& directory, const std::function<void(StatusRecord&)>& change) {
+    EditFile(directory + "/Status.Dat", [&](std::string& bytes) {
+        StatusRecord status = DecodeStatusRecord(bytes.substr(0, kStatusRecordSize));
+        change(status);
+        bytes.replace(0, kStatusRecordSize, EncodeStatusRecord(status));
+    });
+}
+
+BoardFiles SampleBoardWithDataPath(const std::string& dataPath) {
+    BoardFiles files = SampleBoardFiles();
+    StatusRecord status = DecodeStatusRecord(files.status);
+    status.dataPath = dataPath;
+    files.status = EncodeStatusRecord(status);
+    return files;
+}
+
 BoardSnapshot SnapshotBoard(const std::string& directory) {
     BoardSnapshot snapshot;
     for (const char* file : {"/Status.Dat", "/DATA/Laston.Dat", "/DATA/Zlog.Dat"}) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ std::vector<std::string> DirectoryEntries(const std::string& path);
 // Writes a board into `directory`: Status.Dat there, the data files in DATA/ (the sample
 // board's data path). An empty Laston or Zlog text is still written as an empty file.
 void WriteBoard(const std::string& directory, const BoardFiles& files);
+
+// Reads a file, lets `change` change its bytes, and writes them back.
+void EditFile(const std::string& path, const std::function<void(std::string&)>& change);
+// The same for the status record of the board in `directory`, decoded and encoded again.
+void EditStatus(const std::string& directory, const std::function<void(StatusRecord&)>& change);
+// The sample board's files with another data path.
+BoardFiles SampleBoardWithDataPath(const std::string& dataPath);
 
 // The board's three files as they stand: content and modification time, to show that a
 // run left them alone.

@@ -3,29 +3,21 @@
 #include <stdexcept>
 #include <string>
 
+#include "ansi.h"
 #include "board_fixture.h"
 
 namespace {
-
-// The colours, written out from the palette table rather than computed.
-const char* const kColour[16] = {
-    "\x1b[0m\x1b[30m", "\x1b[0m\x1b[34m", "\x1b[0m\x1b[32m", "\x1b[0m\x1b[36m",
-    "\x1b[0m\x1b[31m", "\x1b[0m\x1b[35m", "\x1b[0m\x1b[33m", "\x1b[0m\x1b[37m",
-    "\x1b[1m\x1b[30m", "\x1b[1m\x1b[34m", "\x1b[1m\x1b[32m", "\x1b[1m\x1b[36m",
-    "\x1b[1m\x1b[31m", "\x1b[1m\x1b[35m", "\x1b[1m\x1b[33m", "\x1b[1m\x1b[37m"};
 
 char HexByte(std::string_view hex) {
     return static_cast<char>(std::stoi(std::string(hex), nullptr, 16));
 }
 
 std::string ExpandToken(std::string_view token) {
-    if (token == "blink") return "\x1b[5m";
-    if (token == "off") return "\x1b[0m";
+    if (token == "blink") return kBlink;
+    if (token == "off") return kOff;
     if (token.size() > 4 && token[0] == 'x' && token[3] == '*')
         return std::string(std::stoul(std::string(token.substr(4))), HexByte(token.substr(1, 2)));
-    int colour = std::stoi(std::string(token));
-    if (colour < 0 || colour > 15) throw std::invalid_argument("bad colour token");
-    return kColour[colour];
+    return Ansi(std::stoi(std::string(token)));
 }
 
 std::string ExpandLine(std::string_view line) {
