@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,20 +136,37 @@ Command CommandFor(const std::vector<std::string>& arguments, const RunOptions& 
     return command;
 }
 
-// Switching user needs a forked child; everything else is spawned, which is much
-// cheaper than forking a test process that runs under the sanitizers.
-pid_t ForkAsNobody(const std::string& directory, const Command& command, const std::string& outPath,
-                   const std::string& errPath) {
+// Setting up the child's own process (user, limits, odd descriptors) needs a forked child;
+// everything else is spawned, which is much cheaper than forking a test process that runs
+// under the sanitizers.
+bool NeedsFork(const RunOptions& options) {
+    return (options.asUnprivilegedUser && RunningAsRoot()) || !options.closed.empty() ||
+           !options.stderrPath.empty() || options.fileSizeLimit >= 0;
+}
+
+pid_t Fork(const std::string& directory, const Command& command, const std::string& outPath,
+           const std::string& errPath, const RunOptions& options) {
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string err = options.stderrPath.empty() ? errPath : options.stderrPath;
+        int errHandle = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
         dup2(out, 1);
-        dup2(err, 2);
+        dup2(errHandle, 2);
+        for (int handle : {in, out, errHandle})
+            if (handle > 2) close(handle);
+        for (int handle : options.closed) close(handle);
         if (chdir(directory.c_str()) != 0) _exit(121);
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(122);
+        if (options.fileSizeLimit >= 0) {
+            rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                         static_cast<rlim_t>(options.fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+        }
+        if (options.asUnprivilegedUser && RunningAsRoot() &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(122);
         execve(command.argv[0], command.argv.data(), command.envp.data());
         _exit(127);
     }
@@ -190,15 +210,23 @@ StartedRun StartProgram(const std::string& directory, const std::vector<std::str
     std::string outPath = capture + "/out", errPath = capture + "/err";
     WriteFileBytes(errPath, "");
     Command command = CommandFor(arguments, options);
-    pid_t child = options.asUnprivilegedUser && RunningAsRoot()
-                      ? ForkAsNobody(directory, command, outPath, errPath)
+    pid_t child = NeedsFork(options)
+                      ? Fork(directory, command, outPath, errPath, options)
                       : Spawn(directory, command, outPath, errPath, options.stderrIsClosedPipe);
     return {child, capture};
 }
 
 RunResult FinishProgram(const StartedRun& run) {
     int status = 0;
-    waitpid(run.pid, &status, 0);
+    // A run that hangs is a failure to see, not a test that never ends.
+    for (int waited = 0; waitpid(run.pid, &status, WNOHANG) == 0; ++waited) {
+        if (waited == 6000) {
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, &status, 0);
+            break;
+        }
+        usleep(10000);
+    }
     RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = ReadFileBytes(run.capture + "/out");

@@ -60,6 +60,9 @@ struct RunOptions {
     std::vector<std::string> environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=732143107"};
     bool asUnprivilegedUser = false;  // as user nobody when the tests run as root
     bool stderrIsClosedPipe = false;  // standard error a pipe whose reader has gone
+    std::vector<int> closed;          // descriptors closed before the program starts
+    std::string stderrPath;           // standard error opened on this instead
+    long long fileSizeLimit = -1;     // RLIMIT_FSIZE in bytes, when not negative
 };
 
 // Runs the built program (vantle unless the options say) in `directory` with

@@ -1,0 +1,160 @@
+// What an attacker or an unlucky host does to a run: closed streams, limits, odd files and
+// hostile bytes in the board. Each case checks the exit status, the one report line, that
+// an old bulletin is byte for byte what it was when the run fails (or the page when it
+// succeeds), that nothing is left beside it, and that the board's files are unchanged.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "board_fixture.h"
+#include "golden.h"
+
+namespace {
+
+const char* const kOldPage = "yesterday's page\r\n";
+
+// A board in a temporary directory, with yesterday's VANTLE.ANS, and the run to make.
+struct HostileRun {
+    std::string board;
+    std::vector<std::string> arguments = {"1", "VANTLE.ANS"};
+    RunOptions options;
+    std::string bulletin = "VANTLE.ANS";  // where the page lands, from the board
+    std::function<std::string()> page;    // what it holds after a success; the golden page
+};
+
+struct HostileCase {
+    const char* what;
+    std::function<void(HostileRun&)> prepare;
+    int status;
+    std::string report;  // on standard output
+};
+
+void MakeFifo(const std::string& path) {
+    unlink(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+}
+
+const HostileCase kCases[] = {
+    {"standard error closed", [](HostileRun& s) { s.options.closed = {2}; }, 0, ""},
+    {"standard output and input closed",
+     [](HostileRun& s) {
+         s.options.closed = {0, 1};
+     },
+     0, ""},
+    {"standard error on a full disk", [](HostileRun& s) { s.options.stderrPath = "/dev/full"; }, 0,
+     ""},
+    {"file size limit below the page", [](HostileRun& s) { s.options.fileSizeLimit = 2048; }, 101,
+     "Runtime error 101 at write VANTLE.ANS: File too large.\r\n"},
+    {"Laston.Dat a FIFO without a writer",
+     [](HostileRun& s) { MakeFifo(s.board + "/DATA/Laston.Dat"); }, 5,
+     "Runtime error 005 at open DATA/Laston.Dat: not a regular file.\r\n"},
+    {"Zlog.Dat a FIFO without a writer",
+     [](HostileRun& s) { MakeFifo(s.board + "/DATA/Zlog.Dat"); }, 5,
+     "Runtime error 005 at open DATA/Zlog.Dat: not a regular file.\r\n"},
+    {"Laston.Dat endless",
+     [](HostileRun& s) {
+         unlink((s.board + "/DATA/Laston.Dat").c_str());
+         ASSERT_EQ(symlink("/dev/zero", (s.board + "/DATA/Laston.Dat").c_str()), 0);
+     },
+     5, "Runtime error 005 at open DATA/Laston.Dat: not a regular file.\r\n"},
+    {"Status.Dat a FIFO without a writer", [](HostileRun& s) { MakeFifo(s.board + "/Status.Dat"); },
+     5, ""},
+    {"data path forging a report line",
+     [](HostileRun& s) {
+         EditStatus(s.board, [](StatusRecord& status) {
+             status.dataPath = "\r\nRuntime error 000 at nothing: fake.\r\n";
+         });
+     },
+     2,
+     "Runtime error 002 at open \\r\\nRuntime error 000 at nothing: fake.\\r\\nLaston.Dat: No "
+     "such file or directory.\r\n"},
+    {"data path holding escapes",
+     [](HostileRun& s) {
+         EditStatus(s.board, [](StatusRecord& status) { status.dataPath = "DATA/\x1b[2J\x7f/"; });
+     },
+     3, "Runtime error 003 at open DATA/\\x1b[2J\\x7f/Laston.Dat: No such file or directory.\r\n"},
+    {"data path holding a NUL",
+     [](HostileRun& s) {
+         EditStatus(s.board, [](StatusRecord& status) {
+             status.dataPath = std::string("DATA/Laston.Dat\0", 16);
+         });
+     },
+     3,
+     "Runtime error 003 at open DATA/Laston.Dat\\x00Laston.Dat: the data path holds a NUL "
+     "byte.\r\n"},
+    {"clock past the year 9999",
+     [](HostileRun& s) {
+         s.options.environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=67768036191676799"};
+     },
+     1, ""},
+    {"clock in the first second of the year 10000",
+     [](HostileRun& s) {
+         s.options.environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=253402300800"};
+     },
+     1, ""},
+    {"clock in the last second of the year 9999",
+     [](HostileRun& s) {
+         s.options.environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=253402300799"};
+         s.arguments[0] = "4";
+         s.page = [] {
+             std::string page = ReadGolden("sample_code4.txt");
+             Replace(page, "Time:  9:05:07 pm", "Time: 11:59:59 pm");
+             Replace(page, "Date: 3/14/1993", "Date: 12/31/9999");
+             return page;
+         };
+     },
+     0, ""},
+    {"history date holding an escape",
+     [](HostileRun& s) {
+         EditFile(s.board + "/DATA/Zlog.Dat", [](std::string& zlog) {
+             zlog.replace(0, 9, std::string("\x03\x1b[2J\0\0\0\0", 9));
+         });
+         s.arguments[0] = "4";
+         s.page = [] {
+             std::string page = ReadGolden("sample_code4.txt");
+             Replace(page, "03/13/93 ", " [2J     ");
+             return page;
+         };
+     },
+     0, ""},
+};
+
+class Hostile : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(Hostile, FailsCleanlyOrMakesThePage) {
+    const HostileCase& c = GetParam();
+    TempDir temp;
+    HostileRun setup;
+    setup.board = temp.path;
+    WriteBoard(temp.path, SampleBoardFiles());
+    WriteFileBytes(temp.path + "/VANTLE.ANS", kOldPage);
+    c.prepare(setup);
+    std::vector<std::string> before = DirectoryEntries(temp.path);
+    BoardSnapshot board = SnapshotBoard(temp.path);
+
+    RunResult run = RunProgram(temp.path, setup.arguments, setup.options);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.out, c.report);
+    std::string page = ReadFileBytes(temp.path + "/" + setup.bulletin);
+    if (c.status != 0)
+        EXPECT_EQ(page, kOldPage);
+    else
+        EXPECT_EQ(page, setup.page ? setup.page()
+                                   : ReadGolden("sample_code" + setup.arguments[0] + ".txt"));
+    EXPECT_EQ(DirectoryEntries(temp.path), before) << "something was left beside the bulletin";
+    EXPECT_TRUE(SnapshotBoard(temp.path) == board) << "the run changed the board's files";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Hostile, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<HostileCase>& info) {
+                             return CaseName(info.param.what);
+                         });
+
+}  // namespace
