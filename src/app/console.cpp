@@ -19,9 +19,8 @@ void WriteConsoleLine(Console& console, std::string_view text) {
     console.text += '\n';
 }
 
-std::optional<Failure> ShowOnConsole(Console& console) {
+void ShowOnConsole(Console& console) {
     if (console.color && !console.text.empty()) console.text += "\x1b[0m";
-    std::optional<Failure> failure = WriteStandardError(console.text);
+    WriteStandardError(console.text);
     console.text.clear();
-    return failure;
 }

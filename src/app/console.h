@@ -1,10 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "data/failure.h"
 #include "style/styles.h"
 
 // What a screen puts on the console: in colour on a terminal, as plain lines elsewhere.
@@ -20,4 +18,4 @@ void WriteConsoleLine(Console& console, std::string_view text = {});
 
 // Writes what the console holds to standard error and empties it. Colour is switched off
 // at the end so the shell gets its own back.
-std::optional<Failure> ShowOnConsole(Console& console);
+void ShowOnConsole(Console& console);

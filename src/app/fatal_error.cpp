@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/board_text.h"
 #include "host/bulletin_file.h"
 #include "host/console.h"
 
@@ -10,7 +11,8 @@ int FatalError(const Failure& failure) {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", ExitStatusOf(failure.number));
     // Nothing is left to do if standard output refuses the report.
-    WriteStandardOutput(std::string("Runtime error ") + number + " at " + failure.location +
-                        ".\r\n");
+    // The location names files, and a name may hold any byte: the report shows them.
+    WriteStandardOutput(std::string("Runtime error ") + number + " at " +
+                        ShownName(failure.location) + ".\r\n");
     return ExitStatusOf(failure.number);
 }

@@ -23,7 +23,7 @@
 namespace {
 
 int Show(Console& console, int status) {
-    if (std::optional<Failure> failure = ShowOnConsole(console)) return FatalError(*failure);
+    ShowOnConsole(console);
     return status;
 }
 
@@ -40,7 +40,7 @@ int ShowVersion() {
 int RefuseClock(Console& console) {
     WriteConsoleLine(console,
                      "vantle: SOURCE_DATE_EPOCH must be a whole number of seconds since "
-                     "1970-01-01 UTC");
+                     "1970-01-01 UTC, in the local years 1 to 9999");
     return Show(console, ExitStatusOf(ErrorNumber::BadCommandLine));
 }
 
@@ -57,6 +57,7 @@ Result<T> ReadAndDecode(const Result<std::string>& found, std::size_t needed, De
 }  // namespace
 
 int RunVantle(int argc, char** argv) {
+    GuardStandardStreams();
     InstallInterruptHandlers();
     Console console{ConsoleWantsColor(), {}};
     std::mt19937 random(SeedFromTimeOfDay());
@@ -89,7 +90,7 @@ int RunVantle(int argc, char** argv) {
             CreateBulletin(command.bulletinName, {statusName, laston.value, zlog.value}))
         return FatalError(*failure);
     WriteBanner(console, random);
-    if (std::optional<Failure> failure = ShowOnConsole(console)) return FatalError(*failure);
+    ShowOnConsole(console);
 
     Result<LastCallers> callers =
         ReadAndDecode<LastCallers>(laston, kLastCallersBytesNeeded, DecodeLastCallers);

@@ -8,7 +8,8 @@
 // The system clock.
 std::time_t Now();
 
-// An instant in local time, as TZ says; empty when the host cannot show it.
+// An instant in local time, as TZ says; empty when the host cannot show it or its year is
+// outside 1 to 9999.
 std::optional<ClockReading> LocalTimeAt(std::time_t instant);
 
 // A seed for the banner's colours from the time of day.

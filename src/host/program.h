@@ -5,6 +5,10 @@
 
 #include "data/failure.h"
 
+// Opens /dev/null on any of standard input, output and error that is closed, so that no
+// file the run opens can take their place. The first thing a run does.
+void GuardStandardStreams();
+
 // The program's own full path as the host reports it; empty when it cannot tell.
 std::string ProgramPath();
 

@@ -1,5 +1,6 @@
 #pragma once
 
-// Ctrl-C ends the run at once with status 255; SIGTERM and SIGHUP end it by their own
-// signal. Each removes the half-made bulletin first. A closed pipe is a failed write.
+// Every signal that would end the run removes the half-made bulletin first: Ctrl-C ends
+// the run with status 255, any other by its own signal. A closed pipe and a file-size
+// limit are failed writes, reported and cleaned up like any other.
 void InstallInterruptHandlers();

@@ -26,12 +26,16 @@ void WriteRowLabel(Page& page, const WeekRow& row) {
     WriteText(page, row.date, 8);
 }
 
+// A control byte in a stored date would reach every caller's terminal: it is shown as a
+// space, so the table keeps its columns.
 void WritePositions(Page& page, const WeekRow& row, std::size_t first, std::size_t count) {
-    for (std::size_t position = first; position < first + count; ++position)
-        WriteChar(page, position < row.date.size() ? row.date[position] : '\0');
+    for (std::size_t position = first; position < first + count; ++position) {
+        char byte = position < row.date.size() ? row.date[position] : ' ';
+        WriteChar(page, static_cast<unsigned char>(byte) < 32 ? ' ' : byte);
+    }
 }
 
-// All eight stored positions, whatever bytes they hold: a date shaped MM/DD/YY shows its
+// All eight stored positions, whatever else they hold: a date shaped MM/DD/YY shows its
 // digits in white and its separators in yellow.
 void WriteColouredDate(Page& page, const WeekRow& row) {
     SetColor(page, 15);

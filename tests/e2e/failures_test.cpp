@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "board_fixture.h"
+#include "golden.h"
 
 namespace {
 
@@ -145,8 +146,7 @@ TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
     RunResult run = RunProgram(temp.path, {"1", "page"});
     close(writer);
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.out,
-              "Runtime error 005 at open DATA/Laston.Dat: not a regular file or device.\r\n");
+    EXPECT_EQ(run.out, "Runtime error 005 at open DATA/Laston.Dat: not a regular file.\r\n");
 
     unlink(laston.c_str());
     int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -158,20 +158,20 @@ TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
     run = RunProgram(temp.path, {"1", "page"});
     close(listener);
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.out,
-              "Runtime error 005 at open DATA/Laston.Dat: not a regular file or device.\r\n");
+    EXPECT_EQ(run.out, "Runtime error 005 at open DATA/Laston.Dat: not a regular file.\r\n");
 }
 
-TEST(Console, ClosedStandardErrorIsAFailedWrite) {
+// The console is not the job: a banner nobody reads still leaves the page made.
+TEST(Console, ClosedStandardErrorStillMakesThePage) {
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     WriteFileBytes(temp.path + "/VANTLE.ANS", "old page");
     RunOptions options;
     options.stderrIsClosedPipe = true;
-    RunResult run = RunProgram(temp.path, {"1", "VANTLE.ANS"}, options);
-    EXPECT_EQ(run.status, 162);
-    EXPECT_EQ(run.out, "Runtime error 162 at write standard error: Broken pipe.\r\n");
-    EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "old page");
+    RunResult run = RunProgram(temp.path, {"4", "VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), ReadGolden("sample_code4.txt"));
     EXPECT_EQ(DirectoryEntries(temp.path),
               (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
 }

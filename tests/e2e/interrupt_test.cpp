@@ -1,19 +1,55 @@
-// Signals while the run waits on a board file: nothing half made is left behind.
+// Signals while the run is held with its new page written but not yet in place: every
+// signal that would end the run removes the new file first, and the old bulletin stays.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "board_fixture.h"
 
 namespace {
 
-// Waits until the run has made its new file beside the bulletin, and so has gone on to
-// open "Laston.Dat", a pipe that nobody writes.
+const char* const kStrace = "/usr/bin/strace";
+
+// Runs the program under strace, held for three seconds at the sync of its new page.
+StartedRun StartHeldAtSync(const std::string& directory) {
+    RunOptions options;
+    options.program = kStrace;
+    options.environment.push_back(
+        "ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run traced
+    options.noCoreDumps = true;
+    return StartProgram(
+        directory,
+        {"-f", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+         "inject=fsync:delay_enter=3000000:when=1", VANTLE_BINARY, "1", "VANTLE.ANS"},
+        options);
+}
+
+// The traced program: the child of strace.
+int ProgramOf(int tracer) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (DIR* processes = opendir("/proc")) {
+            while (dirent* entry = readdir(processes)) {
+                std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+                std::string pid, name, state;
+                int parent = 0;
+                if (stat >> pid >> name >> state >> parent && parent == tracer) {
+                    closedir(processes);
+                    return std::stoi(pid);
+                }
+            }
+            closedir(processes);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
 bool WaitForNewFile(const std::string& directory, std::size_t entriesBefore) {
     for (int tries = 0; tries < 500; ++tries) {
         if (DirectoryEntries(directory).size() > entriesBefore) return true;
@@ -25,33 +61,45 @@ bool WaitForNewFile(const std::string& directory, std::size_t entriesBefore) {
 struct SignalCase {
     int signal;
     int status;
+    int count;  // sent this many times, as timeout sends two
 };
 
 class Interrupted : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(Interrupted, EndsTheRunAndRemovesTheNewFile) {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    const SignalCase& c = GetParam();
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
-    unlink((temp.path + "/DATA/Laston.Dat").c_str());
-    ASSERT_EQ(mkfifo((temp.path + "/DATA/Laston.Dat").c_str(), 0644), 0);
     WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
     std::vector<std::string> before = DirectoryEntries(temp.path);
 
-    StartedRun run = StartProgram(temp.path, {"1", "VANTLE.ANS"});
+    StartedRun run = StartHeldAtSync(temp.path);
+    int program = ProgramOf(run.pid);
+    ASSERT_GT(program, 0);
     ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    kill(run.pid, GetParam().signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on to the sync
+    for (int sent = 0; sent < c.count; ++sent) kill(program, c.signal);
     RunResult result = FinishProgram(run);
 
-    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.status, c.status) << strsignal(c.signal);
     EXPECT_EQ(result.out, "");  // no report
-    EXPECT_EQ(DirectoryEntries(temp.path), before);
+    EXPECT_EQ(DirectoryEntries(temp.path), before) << strsignal(c.signal);
     EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "yesterday's page");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         testing::Values(SignalCase{SIGINT, 255},
-                                         SignalCase{SIGTERM, 128 + SIGTERM},
-                                         SignalCase{SIGHUP, 128 + SIGHUP}));
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Interrupted,
+    testing::Values(SignalCase{SIGINT, 255, 1}, SignalCase{SIGTERM, 128 + SIGTERM, 1},
+                    SignalCase{SIGHUP, 128 + SIGHUP, 1}, SignalCase{SIGQUIT, 128 + SIGQUIT, 1},
+                    SignalCase{SIGUSR1, 128 + SIGUSR1, 1}, SignalCase{SIGUSR2, 128 + SIGUSR2, 1},
+                    SignalCase{SIGALRM, 128 + SIGALRM, 1},
+                    SignalCase{SIGVTALRM, 128 + SIGVTALRM, 1},
+                    SignalCase{SIGPROF, 128 + SIGPROF, 1}, SignalCase{SIGXCPU, 128 + SIGXCPU, 1},
+                    SignalCase{SIGTERM, 128 + SIGTERM, 2}),
+    [](const testing::TestParamInfo<SignalCase>& info) {
+        return std::string(sigabbrev_np(info.param.signal)) +
+               (info.param.count > 1 ? "_twice" : "");
+    });
 
 }  // namespace

@@ -112,7 +112,8 @@ TEST(WeekRows, ErrorsCellBlinksOnlyWithErrorsAndAlwaysResets) {
     EXPECT_NE(rows[2].find(red + "   0" + off + " " + green), std::string::npos);
 }
 
-TEST(WeekRows, HistoryDatesShowAllEightStoredPositions) {
+// Control bytes would reach every caller's terminal, so they show as spaces.
+TEST(WeekRows, HistoryDatesShowAllEightPositionsControlBytesAsSpaces) {
     History history = WorkedHistory();
     history[0].date = std::string(
         "3/\0"
@@ -121,10 +122,7 @@ TEST(WeekRows, HistoryDatesShowAllEightStoredPositions) {
         8);
     history[0].dateLength = 2;
     std::vector<std::string> plain = Rows(4, DayStatsFrom(kToday), history);
-    EXPECT_EQ(plain[1].substr(0, 8), std::string("3/\0"
-                                                 "1\x1b"
-                                                 "9x\xAE",
-                                                 8));
+    EXPECT_EQ(plain[1].substr(0, 8), "3/ 1 9x\xAE");
     const std::string white = Ansi(15), yellow = Ansi(14);
     std::vector<std::string> coloured = Rows(1, DayStatsFrom(kToday), WorkedHistory());
     std::string date = white + "03" + yellow + "/" + white + "13" + yellow + "/" + white + "93";

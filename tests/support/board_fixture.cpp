@@ -141,7 +141,7 @@ Command CommandFor(const std::vector<std::string>& arguments, const RunOptions& 
 // under the sanitizers.
 bool NeedsFork(const RunOptions& options) {
     return (options.asUnprivilegedUser && RunningAsRoot()) || !options.closed.empty() ||
-           !options.stderrPath.empty() || options.fileSizeLimit >= 0;
+           !options.stderrPath.empty() || options.fileSizeLimit >= 0 || options.noCoreDumps;
 }
 
 pid_t Fork(const std::string& directory, const Command& command, const std::string& outPath,
@@ -164,6 +164,8 @@ pid_t Fork(const std::string& directory, const Command& command, const std::stri
                          static_cast<rlim_t>(options.fileSizeLimit)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
         }
+        rlimit noCore{0, 0};
+        if (options.noCoreDumps && setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(124);
         if (options.asUnprivilegedUser && RunningAsRoot() &&
             (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(122);

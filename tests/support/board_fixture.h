@@ -63,6 +63,7 @@ struct RunOptions {
     std::vector<int> closed;          // descriptors closed before the program starts
     std::string stderrPath;           // standard error opened on this instead
     long long fileSizeLimit = -1;     // RLIMIT_FSIZE in bytes, when not negative
+    bool noCoreDumps = false;         // a run ended by SIGQUIT leaves no core file
 };
 
 // Runs the built program (vantle unless the options say) in `directory` with

@@ -7,8 +7,11 @@ std::time_t Now() { return std::time(nullptr); }
 std::optional<ClockReading> LocalTimeAt(std::time_t instant) {
     std::tm local{};
     if (localtime_r(&instant, &local) == nullptr) return std::nullopt;
-    return ClockReading{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                        local.tm_hour,        local.tm_min,     local.tm_sec};
+    // The page shows a year of four digits at most, and the year must not overflow.
+    long long year = local.tm_year + 1900LL;
+    if (year < 1 || year > 9999) return std::nullopt;
+    return ClockReading{static_cast<int>(year), local.tm_mon + 1, local.tm_mday,
+                        local.tm_hour,          local.tm_min,     local.tm_sec};
 }
 
 unsigned SeedFromTimeOfDay() {

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/posix/host_errors.h"
-
 namespace {
 
 // Writes all of `text`; the host error of a write that failed, or 0.
@@ -27,10 +25,6 @@ bool ConsoleWantsColor() {
     return isatty(STDERR_FILENO) && (noColor == nullptr || *noColor == '\0');
 }
 
-std::optional<Failure> WriteStandardError(std::string_view text) {
-    int error = WriteAll(STDERR_FILENO, text);
-    if (error == 0) return std::nullopt;
-    return FileFailure("write", "standard error", error, Direction::Writing);
-}
+void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
 
 bool WriteStandardOutput(std::string_view text) { return WriteAll(STDOUT_FILENO, text) == 0; }

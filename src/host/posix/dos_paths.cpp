@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "host/board_files.h"
@@ -61,6 +62,22 @@ std::string Parent(const std::string& directory) {
     return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
 }
 
+// The directory a path from a drive's root leads to. The drive's root is the nearest of
+// the current directory and those above it under which the path's directories and the
+// file exist; when none holds the file, the nearest under which the directories do.
+std::optional<std::string> FromDriveRoot(const std::vector<std::string>& directories,
+                                         const std::string& file) {
+    std::optional<std::string> holdsDirectories;
+    for (std::string root = CurrentDirectory();; root = Parent(root)) {
+        std::string path;
+        if (WalkAnyCase(root, directories, path, true)) {
+            if (Exists(Join(path, FindAnyCase(path, file)))) return path;
+            if (!holdsDirectories) holdsDirectories = path;
+        }
+        if (root == "/") return holdsDirectories;
+    }
+}
+
 }  // namespace
 
 TranslatedPath TranslateDosPath(std::string_view stored) {
@@ -98,6 +115,11 @@ std::string HostDataPath(const std::string& dataPath) { return TranslateDosPath(
 
 Result<std::string> FindDataFile(const std::string& dataPath, const std::string& fileName) {
     TranslatedPath translated = TranslateDosPath(dataPath + fileName);
+    // No host name holds a NUL; taken as the end of the name, it would open another file.
+    if (translated.path.find('\0') != std::string::npos)
+        return {translated.path,
+                Failure{ErrorNumber::PathNotFound,
+                        "open " + translated.path + ": the data path holds a NUL byte"}};
     std::vector<std::string> directories = Components(translated.path);
     std::string file = directories.back();  // the file's name is never empty
     directories.pop_back();
@@ -106,18 +128,13 @@ Result<std::string> FindDataFile(const std::string& dataPath, const std::string&
     if (!translated.fromDriveRoot) {
         std::string base = !translated.path.empty() && translated.path[0] == '/' ? "/" : "";
         WalkAnyCase(base, directories, path, false);
+    } else if (std::optional<std::string> found = FromDriveRoot(directories, file)) {
+        path = *found;
     } else {
-        std::string root = CurrentDirectory();
-        while (!WalkAnyCase(root, directories, path, true)) {
-            if (root == "/") {
-                std::string held = translated.path.substr(0, translated.path.size() - file.size());
-                return {translated.path,
-                        Failure{ErrorNumber::PathNotFound,
-                                "open " + translated.path + ": no directory from " +
-                                    CurrentDirectory() + " up holds " + held}};
-            }
-            root = Parent(root);
-        }
+        std::string held = translated.path.substr(0, translated.path.size() - file.size());
+        return {translated.path, Failure{ErrorNumber::PathNotFound,
+                                         "open " + translated.path + ": no directory from " +
+                                             CurrentDirectory() + " up holds " + held}};
     }
     return {Join(path, FindAnyCase(path.empty() ? "." : path, file)), {}};
 }

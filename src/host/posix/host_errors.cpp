@@ -36,6 +36,7 @@ ErrorNumber ErrorNumberFor(int hostError, Direction direction) {
             return ErrorNumber::AccessDenied;
         case ENOSPC:
         case EDQUOT:
+        case EFBIG:  // past the file-size limit: as full as the disk may be for this run
             return ErrorNumber::DiskFull;
         case EROFS:
             return ErrorNumber::WriteProtected;

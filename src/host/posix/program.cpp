@@ -1,11 +1,21 @@
 #include "host/program.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 
 #include "host/posix/host_errors.h"
+
+void GuardStandardStreams() {
+    for (int handle = 0; handle <= 2; ++handle) {
+        if (fcntl(handle, F_GETFD) != -1 || errno != EBADF) continue;
+        int null = open("/dev/null", O_RDWR);
+        // The lowest free descriptor is the closed one; anything else is not ours to keep.
+        if (null >= 0 && null != handle) close(null);
+    }
+}
 
 std::string ProgramPath() {
     char path[PATH_MAX];

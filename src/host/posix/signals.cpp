@@ -7,33 +7,62 @@
 
 namespace {
 
-extern "C" void OnInterrupt(int) {
-    RemovePendingBulletin();
-    _exit(255);
+// The catchable signals whose default ends the process. The real-time ones are added
+// at run time, since their numbers are not constants.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+template <typename Each>
+void ForEachEndingSignal(Each each) {
+    for (int signal : kEndingSignals) each(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
 }
 
-extern "C" void OnTermination(int signal) {
+extern "C" void OnEndingSignal(int signal) {
     RemovePendingBulletin();
-    raise(signal);  // the handler was reset on entry, so this ends the process
-}
-
-void Handle(int signal, void (*handler)(int), int flags) {
-    struct sigaction previous;
-    sigaction(signal, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN) return;  // as nohup and job control asked
+    if (signal == SIGINT) _exit(255);
+    // End by the same signal, so that whoever sent it sees it. It stays blocked until the
+    // handler unblocks it, and then its default action ends the process.
     struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
+    action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
+    raise(signal);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    _exit(128 + signal);
+}
+
+// Leaves alone a signal someone else already chose for: ignored as nohup and job control
+// ask, or caught by a sanitizer's own handler.
+bool LeftAsItIs(int signal) {
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    return previous.sa_handler != SIG_DFL;
 }
 
 }  // namespace
 
 void InstallInterruptHandlers() {
-    // A reader that went away is a failed write like any other, reported and cleaned up.
     signal(SIGPIPE, SIG_IGN);
-    Handle(SIGINT, OnInterrupt, 0);
-    Handle(SIGTERM, OnTermination, SA_RESETHAND | SA_NODEFER);
-    Handle(SIGHUP, OnTermination, SA_RESETHAND | SA_NODEFER);
+    signal(SIGXFSZ, SIG_IGN);
+    // Every handled signal is held while any handler runs, so that a second one (timeout
+    // sends two) cannot end the run before the cleanup is done.
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    ForEachEndingSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
+    ForEachEndingSignal([&](int signal) {
+        if (!LeftAsItIs(signal)) sigaction(signal, &action, nullptr);
+    });
 }

@@ -30,7 +30,7 @@ TEST(ErrorNumberFor, MapsHostErrorsToTheRunsNumbers) {
         {EIO, Direction::Writing, ErrorNumber::WriteFault},
         {EBADF, Direction::Reading, ErrorNumber::GeneralFailure},
         {EINVAL, Direction::Writing, ErrorNumber::GeneralFailure},
-        {EFBIG, Direction::Writing, ErrorNumber::GeneralFailure},
+        {EFBIG, Direction::Writing, ErrorNumber::DiskFull},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorNumberFor(c.hostError, c.direction), c.number) << "errno " << c.hostError;
