@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     std::filesystem::path corpus = argv[1];
     std::filesystem::create_directories(corpus / "whole_run");
     std::filesystem::create_directories(corpus / "command_line");
+    std::filesystem::create_directories(corpus / "data_path");
     BoardFiles sample = SampleBoardFiles();
     Write(corpus / "whole_run" / "sample_board", Input(sample));
     Write(corpus / "whole_run" / "no_callers",
@@ -69,5 +70,18 @@ int main(int argc, char** argv) {
     int number = 0;
     for (const char* code : codes)
         Write(corpus / "command_line" / ("code_" + std::to_string(++number)), code);
+    const std::string paths[] = {"DATA/",
+                                 "C:\\BBS\\DATA\\",
+                                 "C:\\LOGS\\",
+                                 "C:DATA\\",
+                                 "..\\..\\",
+                                 "/etc/",
+                                 "DATA",
+                                 "C:\\",
+                                 std::string("DATA/\0x/", 8),
+                                 "\r\nRuntime error 000 at x.\r\n"};
+    number = 0;
+    for (const std::string& path : paths)
+        Write(corpus / "data_path" / ("path_" + std::to_string(++number)), path);
     return 0;
 }

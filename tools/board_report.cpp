@@ -28,7 +28,7 @@ struct Inspection {
 void Fails(Inspection& inspection, const Failure& failure, const std::string& after = "") {
     int status = ExitStatusOf(failure.number);
     if (inspection.status == 0) inspection.status = status;
-    inspection.findings.push_back(failure.location + "; vantle ends with error " +
+    inspection.findings.push_back(ShownName(failure.location) + "; vantle ends with error " +
                                   std::to_string(status) + after);
 }
 
@@ -50,6 +50,11 @@ std::string Shown(std::string_view text) {
         }
     }
     return shown + "\"";
+}
+
+// A directory the data path led to, or that it fits none.
+std::string ShownOrNone(const std::string& directory) {
+    return directory.empty() ? "none fits" : ShownName(directory);
 }
 
 // By the rule vantle cleans names with.
@@ -75,7 +80,7 @@ std::string FullName(const std::string& name) {
 // with the failure noted, when it cannot be read.
 bool ReadAsVantleDoes(Inspection& inspection, const char* label, const std::string& name,
                       std::size_t needed, BoardFileBytes& file, const std::string& after = "") {
-    inspection.out << "\n" << label << ": " << FullName(name);
+    inspection.out << "\n" << label << ": " << ShownName(FullName(name));
     Result<BoardFileBytes> read = ReadBoardFile(name, needed);
     if (read.failure) {
         inspection.out << ", cannot be " << (read.value.opened ? "read" : "opened") << " (error "
@@ -118,6 +123,8 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
     std::ostream& out = inspection.out;
     out << "  dataPath     " << Shown(status.dataPath) << "\n"
         << "               as a host path: " << Shown(HostDataPath(status.dataPath)) << "\n"
+        << "               in the directory: " << ShownOrNone(HostDataDirectory(status.dataPath))
+        << "\n"
         << "  boardName    " << Shown(status.boardName) << "\n"
         << "               shown as " << Shown(CleanBoardName(status.boardName)) << "\n";
     const DayStats& today = status.today;
@@ -138,7 +145,8 @@ bool ReadDataFile(Inspection& inspection, const StatusRecord& status, const char
     Result<std::string> found = FindDataFile(status.dataPath, fileName);
     name = found.value;
     if (found.failure) {
-        inspection.out << "\n" << fileName << ": " << found.value << ", cannot be found\n";
+        inspection.out << "\n"
+                       << fileName << ": " << ShownName(found.value) << ", cannot be found\n";
         Fails(inspection, *found.failure);
         return false;
     }

@@ -16,8 +16,11 @@ std::string FindStatusFile();
 // the path fits no directory, the failure and the name as translated.
 Result<std::string> FindDataFile(const std::string& dataPath, const std::string& fileName);
 
-// The stored data path as this host reads it, for reports on a board.
+// The stored data path as this host reads it, and the directory it leads to here (its
+// full name, ending in a separator), for reports on a board; the directory is empty when
+// the path fits none.
 std::string HostDataPath(const std::string& dataPath);
+std::string HostDataDirectory(const std::string& dataPath);
 
 // The first bytes of a board file, as many as a decoder needs, and its whole size.
 struct BoardFileBytes {

@@ -71,6 +71,13 @@ const DefectCase kDefects[] = {
      },
      3,
      "! open NONE/Laston.Dat: no directory from <board> up holds NONE/; vantle ends with error 3"},
+    {"data path forging a report line",
+     [](const std::string& b) {
+         EditStatus(b, [](StatusRecord& s) { s.dataPath = "\r\nvantle would write\x1b[2J"; });
+     },
+     2,
+     "! open \\r\\nvantle would write\\x1b[2JLaston.Dat: No such file or directory; vantle "
+     "ends with error 2"},
     {"board name length byte above 80",
      [](const std::string& b) { EditFile(b + "/Status.Dat", [](std::string& s) { s[560] = 90; }); },
      0,
@@ -117,6 +124,8 @@ TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
     c.breakBoard(temp.path);
     RunResult report = RunProgram(temp.path, {}, Inspector());
     EXPECT_EQ(report.status, c.status);
+    for (char byte : report.out)  // names are shown, never obeyed
+        EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 32) << report.out;
     EXPECT_NE(WithoutDirectory(report.out, temp.path).find(c.finding + "\n"), std::string::npos)
         << report.out;
     TempDir out;

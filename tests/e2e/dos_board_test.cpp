@@ -29,6 +29,18 @@ TEST(DosBoard, GivesThePageOfTheSameBoardWithTheUsualNames) {
     }
 }
 
+TEST(DosBoard, BoardReportShowsTheDirectoryThePathLeadsTo) {
+    TempDir dos;
+    std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\"));
+    RunOptions options;
+    options.program = VANTLE_BOARD_BINARY;
+    RunResult run = RunProgram(main, {}, options);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("\n               in the directory: " + main + "/Data/\n"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
     TempDir dos;
     std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\"));

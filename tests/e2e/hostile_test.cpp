@@ -19,6 +19,7 @@ const char* const kOldPage = "yesterday's page\r\n";
 // A board in a temporary directory, with yesterday's VANTLE.ANS, and the run to make.
 struct HostileRun {
     std::string board;
+    std::string runIn;  // the directory the run starts in; the board's by default
     std::vector<std::string> arguments = {"1", "VANTLE.ANS"};
     RunOptions options;
     std::string bulletin = "VANTLE.ANS";  // where the page lands, from the board
@@ -124,6 +125,17 @@ const HostileCase kCases[] = {
          };
      },
      0, ""},
+    {"data path of a drive's root alone",
+     [](HostileRun& s) {
+         // C: is the board's directory, and the main directory is C:\BBS.
+         MakeDirectory(s.board + "/BBS");
+         rename((s.board + "/DATA/Laston.Dat").c_str(), (s.board + "/LASTON.DAT").c_str());
+         rename((s.board + "/DATA/Zlog.Dat").c_str(), (s.board + "/ZLOG.DAT").c_str());
+         WriteFileBytes(s.board + "/BBS/STATUS.DAT", SampleBoardWithDataPath("C:\\").status);
+         s.runIn = s.board + "/BBS";
+         s.arguments = {"2", "../VANTLE.ANS"};
+     },
+     0, ""},
 };
 
 class Hostile : public testing::TestWithParam<HostileCase> {};
@@ -139,7 +151,8 @@ TEST_P(Hostile, FailsCleanlyOrMakesThePage) {
     std::vector<std::string> before = DirectoryEntries(temp.path);
     BoardSnapshot board = SnapshotBoard(temp.path);
 
-    RunResult run = RunProgram(temp.path, setup.arguments, setup.options);
+    RunResult run =
+        RunProgram(setup.runIn.empty() ? temp.path : setup.runIn, setup.arguments, setup.options);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_EQ(run.out, c.report);
     std::string page = ReadFileBytes(temp.path + "/" + setup.bulletin);

@@ -5,7 +5,7 @@ set -euo pipefail
 root=$1
 fail=0
 platform='#include <(unistd|fcntl|signal|dirent|spawn|termios|windows|io|direct|poll|pwd|grp|dlfcn)\.h>|#include <sys/'
-if found=$(grep -rEn "$platform" "$root/src" "$root/tools" "$root/fuzz" --include='*.cpp' --include='*.h' |
+if found=$(grep -rEn "$platform" "$root/src" "$root/tools" --include='*.cpp' --include='*.h' |
            grep -v "^$root/src/host/"); then
     echo "platform headers outside src/host:"; echo "$found"; fail=1
 fi

@@ -113,6 +113,14 @@ std::string FindStatusFile() { return FindAnyCase(".", "Status.Dat"); }
 
 std::string HostDataPath(const std::string& dataPath) { return TranslateDosPath(dataPath).path; }
 
+std::string HostDataDirectory(const std::string& dataPath) {
+    Result<std::string> found = FindDataFile(dataPath, "Laston.Dat");
+    if (found.failure) return {};
+    std::string directory = found.value.substr(0, found.value.rfind('/') + 1);
+    return directory.empty() || directory[0] != '/' ? Join(CurrentDirectory(), directory)
+                                                    : directory;
+}
+
 Result<std::string> FindDataFile(const std::string& dataPath, const std::string& fileName) {
     TranslatedPath translated = TranslateDosPath(dataPath + fileName);
     // No host name holds a NUL; taken as the end of the name, it would open another file.

@@ -85,6 +85,18 @@ TEST_F(DataFileOnDriveC, TranslatesAndFindsEachName) {
     }
 }
 
+TEST_F(DataFileOnDriveC, DriveRootAloneIsWhereTheFileIs) {
+    Result<std::string> found = FindDataFile("C:\\", "Zlog.Dat");
+    EXPECT_EQ(found.value, main + "/Zlog.Dat");  // nowhere: the nearest, as it would be
+    WriteFileBytes(temp.path + "/drive_c/ZLOG.DAT", "");
+    found = FindDataFile("C:\\", "Zlog.Dat");
+    EXPECT_FALSE(found.failure);
+    EXPECT_EQ(found.value, temp.path + "/drive_c/ZLOG.DAT");
+    // The nearest directory that holds the file wins over one nearer that holds only the path.
+    found = FindDataFile("C:\\DATA\\", "Laston.Dat");
+    EXPECT_EQ(found.value, main + "/Data/LASTON.DAT");
+}
+
 TEST_F(DataFileOnDriveC, PathThatFitsNoDirectoryAboveTheBoard) {
     Result<std::string> found = FindDataFile("C:\\ARCHIVE\\DATA\\", "Laston.Dat");
     ASSERT_TRUE(found.failure);
