@@ -1,7 +1,10 @@
 #include "app/console.h"
 
-#include "host/console.h"
 #include "style/color.h"
+
+Console ConsoleOn(Stream stream) {
+    return {stream, WantsColor(stream), IsTerminal(stream), IsJournal(stream), {}};
+}
 
 void ClearConsole(Console& console) {
     // Attributes off first, so the screen is cleared in the colours it started with.
@@ -19,8 +22,24 @@ void WriteConsoleLine(Console& console, std::string_view text) {
     console.text += '\n';
 }
 
-void ShowOnConsole(Console& console) {
+bool ShowOnConsole(Console& console) {
     if (console.color && !console.text.empty()) console.text += "\x1b[0m";
-    WriteStandardError(console.text);
+    bool shown =
+        WriteToStream(console.stream,
+                      console.journal ? WithPriority(console.text, Priority::Info) : console.text);
     console.text.clear();
+    return shown;
+}
+
+std::string WithPriority(std::string_view text, Priority priority) {
+    std::string prefix = "<" + std::to_string(static_cast<int>(priority)) + ">";
+    std::string marked;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        marked += prefix;
+        marked += text.substr(at, end - at);
+        at = end;
+    }
+    return marked;
 }

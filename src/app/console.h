@@ -3,19 +3,33 @@
 #include <string>
 #include <string_view>
 
+#include "host/console.h"
 #include "style/styles.h"
 
-// What a screen puts on the console: in colour on a terminal, as plain lines elsewhere.
+// What a screen puts on a stream: in colour on a terminal, as plain lines elsewhere. The
+// banner is decoration for a person, so it is left out where nobody is looking.
 struct Console {
+    Stream stream = Stream::Error;
     bool color = false;
+    bool banner = false;
+    bool journal = false;  // each line goes to the journal at priority info
     std::string text;
 };
+
+// A console on `stream` as the host finds it.
+Console ConsoleOn(Stream stream);
 
 void ClearConsole(Console& console);
 void SetConsoleColor(Console& console, PcColor n);
 void WriteConsoleText(Console& console, std::string_view text);
 void WriteConsoleLine(Console& console, std::string_view text = {});
 
-// Writes what the console holds to standard error and empties it. Colour is switched off
-// at the end so the shell gets its own back.
-void ShowOnConsole(Console& console);
+// Writes what the console holds and empties it; false when the stream refused some. Colour
+// is switched off at the end so the shell gets its own back.
+bool ShowOnConsole(Console& console);
+
+// The syslog priorities the journal reads at the head of each line.
+enum class Priority { Error = 3, Info = 6 };
+
+// `text` with "<N>" put before each of its lines.
+std::string WithPriority(std::string_view text, Priority priority);

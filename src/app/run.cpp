@@ -33,8 +33,10 @@ int ShowUsage(Console& console, std::mt19937& random, int status) {
 }
 
 int ShowVersion() {
-    bool shown = WriteStandardOutput("vantle " VANTLE_VERSION "\n");
-    return shown ? 0 : ExitStatusOf(ErrorNumber::BadCommandLine);
+    Console console = ConsoleOn(Stream::Output);
+    WriteConsoleLine(console, "vantle " VANTLE_VERSION);
+    // The version is the whole answer, so a stream that refuses it is a failure.
+    return ShowOnConsole(console) ? 0 : ExitStatusOf(ErrorNumber::BadCommandLine);
 }
 
 int RefuseClock(Console& console) {
@@ -59,11 +61,14 @@ Result<T> ReadAndDecode(const Result<std::string>& found, std::size_t needed, De
 int RunVantle(int argc, char** argv) {
     GuardStandardStreams();
     InstallInterruptHandlers();
-    Console console{ConsoleWantsColor(), {}};
+    Console console = ConsoleOn(Stream::Error);
     std::mt19937 random(SeedFromTimeOfDay());
 
     CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (command.request == Request::ShowHelp) return ShowUsage(console, random, 0);
+    if (command.request == Request::ShowHelp) {
+        Console help = ConsoleOn(Stream::Output);  // asked for, so where the answer goes
+        return ShowUsage(help, random, 0);
+    }
     if (command.request == Request::ShowVersion) return ShowVersion();
     if (command.request == Request::BadCommandLine)
         return ShowUsage(console, random, ExitStatusOf(ErrorNumber::BadCommandLine));

@@ -34,6 +34,7 @@ PcColor DrawBannerColor(std::mt19937& random) {
 }
 
 void WriteBanner(Console& console, std::mt19937& random) {
+    if (!console.banner) return;
     ClearConsole(console);
     WriteColoredLine(console, 9, "Vantle v1.1 - the day's callers and the week's activity");
     PcColor bracketColor = DrawBannerColor(random);

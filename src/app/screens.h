@@ -9,7 +9,8 @@
 // Draws the banner's colours: 1 to 14, never black or white, each as likely.
 PcColor DrawBannerColor(std::mt19937& random);
 
-// The five banner lines that head every screen, with the console cleared first.
+// The five banner lines that head every screen, with the console cleared first; nothing
+// on a console without a banner.
 void WriteBanner(Console& console, std::mt19937& random);
 
 // The banner, then how to call the program. `programPath` is the program's own full path.

@@ -1,16 +1,20 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
-#include "data/failure.h"
+// The run's two text streams: the report and the version go to standard output, the
+// console screens to standard error (the help to standard output, as asked for).
+enum class Stream { Output, Error };
+
+// Whether a person is looking: the stream is a terminal.
+bool IsTerminal(Stream stream);
 
 // Colour only on a terminal, and never when NO_COLOR is set to anything.
-bool ConsoleWantsColor();
+bool WantsColor(Stream stream);
 
-// The console screens go to standard error, as far as it takes them: the console is not
-// the job, so a full disk or a closed pipe there never ends the run.
-void WriteStandardError(std::string_view text);
+// Whether the stream is systemd's journal, as JOURNAL_STREAM names it.
+bool IsJournal(Stream stream);
 
-// The report and the version go to standard output; false when it refuses them.
-bool WriteStandardOutput(std::string_view text);
+// Writes all of `text`, as far as the stream takes it; false when it refused some. The
+// console is not the job, so a caller may go on as if it had been written.
+bool WriteToStream(Stream stream, std::string_view text);

@@ -10,6 +10,9 @@
 
 namespace {
 
+// A console as a terminal gets it, in colour or not.
+Console OnTerminal(bool color) { return {Stream::Error, color, true, false, {}}; }
+
 std::vector<std::string> ConsoleLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -36,7 +39,7 @@ TEST(UsageExampleLine, BuiltFromTheProgramsDirectory) {
 }
 
 TEST(Banner, PlainLinesWithoutColour) {
-    Console console;
+    Console console = OnTerminal(false);
     std::mt19937 random(1);
     WriteBanner(console, random);
     std::vector<std::string> lines = ConsoleLines(console.text);
@@ -69,7 +72,7 @@ std::vector<int> RuleColours(const std::string& line) {
 TEST(Banner, RandomColoursNeverBlackOrWhiteAndOneBracketColour) {
     std::set<int> seen;
     for (unsigned seed = 0; seed < 40; ++seed) {
-        Console console{true, {}};
+        Console console = OnTerminal(true);
         std::mt19937 random(seed);
         WriteBanner(console, random);
         std::vector<std::string> lines = ConsoleLines(console.text);
@@ -91,7 +94,7 @@ TEST(Banner, RandomColoursNeverBlackOrWhiteAndOneBracketColour) {
 }
 
 TEST(Usage, TheBannerThenHowToCall) {
-    Console console;
+    Console console = OnTerminal(false);
     std::mt19937 random(1);
     WriteUsage(console, random, "/opt/bbs/vantle");
     std::vector<std::string> lines = ConsoleLines(console.text);
@@ -111,7 +114,7 @@ TEST(Usage, TheBannerThenHowToCall) {
 }
 
 TEST(Usage, LineColours) {
-    Console console{true, {}};
+    Console console = OnTerminal(true);
     std::mt19937 random(1);
     WriteUsage(console, random, "/opt/bbs/vantle");
     std::vector<std::string> lines = ConsoleLines(console.text);
@@ -123,8 +126,22 @@ TEST(Usage, LineColours) {
     EXPECT_EQ(lines[18], Ansi(9) + "So a proper example could be");
 }
 
+// Where nobody is looking, the screens start with their own text.
+TEST(Screens, NoBannerOffATerminal) {
+    std::mt19937 random(1);
+    Console console{Stream::Error, false, false, false, {}};
+    WriteBanner(console, random);
+    EXPECT_EQ(console.text, "");
+    WriteUsage(console, random, "/opt/bbs/vantle");
+    EXPECT_EQ(ConsoleLines(console.text).size(), 16u);
+    EXPECT_EQ(console.text.rfind("The correct command line parameters for Vantle are:\n", 0), 0u);
+    console.text.clear();
+    WriteStatusMissing(console, random);
+    EXPECT_EQ(console.text.rfind("\n            Vantle could not find", 0), 0u);
+}
+
 TEST(StatusMissing, TheBannerThenTheNotice) {
-    Console console{true, {}};
+    Console console = OnTerminal(true);
     std::mt19937 random(1);
     WriteStatusMissing(console, random);
     std::vector<std::string> lines = ConsoleLines(console.text);

@@ -92,7 +92,10 @@ TEST_P(FailedRun, ReportsAndLeavesTheOldBulletinAndTheBoardAsTheyWere) {
     std::vector<std::string> dataBefore = DirectoryEntries(temp.path + "/DATA");
     BoardSnapshot board = SnapshotBoard(temp.path);
 
-    RunResult run = RunProgram(temp.path, {"1", c.bulletin});
+    RunOptions onTerminal;  // where the banner is shown, so that its place can be seen
+    onTerminal.stderrIsTerminal = true;
+    onTerminal.environment.push_back("NO_COLOR=1");
+    RunResult run = RunProgram(temp.path, {"1", c.bulletin}, onTerminal);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.report);
     EXPECT_EQ(run.err.find("[-*-*") != std::string::npos, c.banner) << run.err;

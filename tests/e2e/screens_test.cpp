@@ -1,6 +1,8 @@
 // What the console shows and how the run ends, before any page is made.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "board_fixture.h"
 
 namespace {
@@ -18,18 +20,21 @@ TEST(UsageScreen, BadCommandLinesShowItAndExitOne) {
         std::string shown;
         for (const std::string& argument : arguments) shown += "'" + argument + "' ";
         EXPECT_EQ(run.status, 1) << shown;
-        EXPECT_NE(run.err.find(kUsageLine), std::string::npos) << shown;
+        EXPECT_EQ(run.err.rfind(kUsageLine, 0), 0u) << shown;  // no banner off a terminal
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_FALSE(FileExists(temp.path + "/a")) << shown;
     }
 }
 
-TEST(UsageScreen, HelpShowsItAndSucceeds) {
+// Asked for, the usage screen is the answer: on standard output, without the banner
+// where nobody is looking.
+TEST(UsageScreen, HelpShowsItOnStandardOutputAndSucceeds) {
     TempDir temp;
     for (const char* help : {"--help", "-h"}) {
         RunResult run = RunProgram(temp.path, {help});
         EXPECT_EQ(run.status, 0) << help;
-        EXPECT_NE(run.err.find(kUsageLine), std::string::npos) << help;
+        EXPECT_EQ(run.out.rfind(std::string(kUsageLine) + "\n", 0), 0u) << help;
+        EXPECT_EQ(run.err, "") << help;
     }
 }
 
@@ -40,9 +45,9 @@ TEST(UsageScreen, ExampleLineNamesTheProgramsDirectory) {
     directory = directory.substr(
         0, directory.size() - std::min(directory.size(), std::string("/vantle").size()));
     RunResult run = RunProgram(temp.path, {"--help"});
-    EXPECT_NE(run.err.find("\n" + directory + "> Vantle 1 " + directory + "/Afiles/Vantle.ANS\n"),
+    EXPECT_NE(run.out.find("\n" + directory + "> Vantle 1 " + directory + "/Afiles/Vantle.ANS\n"),
               std::string::npos)
-        << run.err;
+        << run.out;
 }
 
 TEST(Version, OneLineOnStandardOutput) {
@@ -53,11 +58,22 @@ TEST(Version, OneLineOnStandardOutput) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST(Banner, TheOnlyConsoleOutputOfASuccessfulRun) {
+// A successful run from cron says nothing, so cron mails only when something failed.
+TEST(Banner, NothingAtAllWhereNobodyIsLooking) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    RunResult run = RunProgram(temp.path, {"1", "page"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Banner, TheOnlyConsoleOutputOfASuccessfulRunOnATerminal) {
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     RunOptions options;
-    options.environment.push_back("NO_COLOR=");  // not a terminal, so no colour either way
+    options.stderrIsTerminal = true;
+    options.environment.push_back("NO_COLOR=1");
     RunResult run = RunProgram(temp.path, {"1", "page"}, options);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
@@ -65,6 +81,31 @@ TEST(Banner, TheOnlyConsoleOutputOfASuccessfulRun) {
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
     ASSERT_GE(run.err.size(), 3u);
     EXPECT_EQ(run.err.substr(run.err.size() - 3), "]\n\n");  // the rule, then the empty line
+
+    options.environment.pop_back();  // in colour, cleared first
+    run = RunProgram(temp.path, {"1", "page"}, options);
+    EXPECT_EQ(run.err.rfind("\x1b[0m\x1b[2J\x1b[H", 0), 0u);
+}
+
+// Under systemd, the report is an error in the journal and everything else is info.
+TEST(Journal, PrioritiesOnlyWhereJournalStreamNamesTheStream) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    unlink((temp.path + "/DATA/Laston.Dat").c_str());
+    RunOptions journal;
+    journal.outputIsJournal = true;
+    RunResult run = RunProgram(temp.path, {"1", "page"}, journal);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out,
+              "<3>Runtime error 002 at open DATA/Laston.Dat: No such file or directory.\r\n");
+    run = RunProgram(temp.path, {"1", "page"});
+    EXPECT_EQ(run.out, "Runtime error 002 at open DATA/Laston.Dat: No such file or directory.\r\n");
+
+    run = RunProgram(temp.path, {"--version"}, journal);
+    EXPECT_EQ(run.out, "<6>vantle " VANTLE_VERSION_FOR_TESTS "\n");
+    run = RunProgram(temp.path, {"--help"}, journal);
+    EXPECT_EQ(run.out.rfind("<6>The correct command line", 0), 0u);
+    EXPECT_EQ(run.out.find("\nCapitalization"), std::string::npos) << "a line without its priority";
 }
 
 TEST(StatusMissing, NoticeAndTheOpensErrorNumber) {

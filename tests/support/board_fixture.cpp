@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,17 +143,38 @@ Command CommandFor(const std::vector<std::string>& arguments, const RunOptions& 
 // under the sanitizers.
 bool NeedsFork(const RunOptions& options) {
     return (options.asUnprivilegedUser && RunningAsRoot()) || !options.closed.empty() ||
-           !options.stderrPath.empty() || options.fileSizeLimit >= 0 || options.noCoreDumps;
+           !options.stderrPath.empty() || options.fileSizeLimit >= 0 || options.noCoreDumps ||
+           options.stderrIsTerminal;
+}
+
+// A pseudo-terminal whose far end passes bytes as they are written.
+int OpenTerminal(std::string& farEnd) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    farEnd = ptsname(master);
+    return master;
+}
+
+int OpenFarEnd(const std::string& path) {
+    int handle = open(path.c_str(), O_RDWR | O_NOCTTY);
+    termios raw{};
+    if (handle >= 0 && tcgetattr(handle, &raw) == 0) {
+        cfmakeraw(&raw);
+        tcsetattr(handle, TCSANOW, &raw);
+    }
+    return handle;
 }
 
 pid_t Fork(const std::string& directory, const Command& command, const std::string& outPath,
-           const std::string& errPath, const RunOptions& options) {
+           const std::string& errPath, const RunOptions& options, const std::string& terminal) {
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::string err = options.stderrPath.empty() ? errPath : options.stderrPath;
-        int errHandle = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int errHandle = terminal.empty() ? open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                         : OpenFarEnd(terminal);
         dup2(in, 0);
         dup2(out, 1);
         dup2(errHandle, 2);
@@ -211,12 +234,40 @@ StartedRun StartProgram(const std::string& directory, const std::vector<std::str
     if (mkdtemp(capture.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     std::string outPath = capture + "/out", errPath = capture + "/err";
     WriteFileBytes(errPath, "");
-    Command command = CommandFor(arguments, options);
+    WriteFileBytes(outPath, "");
+    RunOptions withJournal = options;
+    if (options.outputIsJournal) {
+        struct stat out = StatOf(outPath);
+        withJournal.environment.push_back("JOURNAL_STREAM=" + std::to_string(out.st_dev) + ":" +
+                                          std::to_string(out.st_ino));
+    }
+    Command command = CommandFor(arguments, withJournal);
+    std::string terminal;
+    int master = options.stderrIsTerminal ? OpenTerminal(terminal) : -1;
     pid_t child = NeedsFork(options)
-                      ? Fork(directory, command, outPath, errPath, options)
+                      ? Fork(directory, command, outPath, errPath, options, terminal)
                       : Spawn(directory, command, outPath, errPath, options.stderrIsClosedPipe);
-    return {child, capture};
+    return {child, capture, master};
 }
+
+namespace {
+
+// What the program wrote to its terminal; the far end is closed once it has ended.
+std::string DrainTerminal(int master) {
+    std::string text;
+    char block[4096];
+    for (;;) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) break;
+        ssize_t got = read(master, block, sizeof block);
+        if (got <= 0) break;
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    close(master);
+    return text;
+}
+
+}  // namespace
 
 RunResult FinishProgram(const StartedRun& run) {
     int status = 0;
@@ -232,7 +283,8 @@ RunResult FinishProgram(const StartedRun& run) {
     RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = ReadFileBytes(run.capture + "/out");
-    result.err = ReadFileBytes(run.capture + "/err");
+    result.err =
+        run.terminal >= 0 ? DrainTerminal(run.terminal) : ReadFileBytes(run.capture + "/err");
     std::error_code ignored;
     std::filesystem::remove_all(run.capture, ignored);
     return result;

@@ -64,6 +64,8 @@ struct RunOptions {
     std::string stderrPath;           // standard error opened on this instead
     long long fileSizeLimit = -1;     // RLIMIT_FSIZE in bytes, when not negative
     bool noCoreDumps = false;         // a run ended by SIGQUIT leaves no core file
+    bool stderrIsTerminal = false;    // standard error a pseudo-terminal, read back raw
+    bool outputIsJournal = false;     // JOURNAL_STREAM names standard output
 };
 
 // Runs the built program (vantle unless the options say) in `directory` with
@@ -75,6 +77,7 @@ RunResult RunProgram(const std::string& directory, const std::vector<std::string
 struct StartedRun {
     int pid = -1;
     std::string capture;  // where its output goes; removed by FinishProgram
+    int terminal = -1;    // the pseudo-terminal's master, when standard error is one
 };
 StartedRun StartProgram(const std::string& directory, const std::vector<std::string>& arguments,
                         const RunOptions& options = {});

@@ -1,30 +1,42 @@
 #include "host/console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-// Writes all of `text`; the host error of a write that failed, or 0.
-int WriteAll(int handle, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t wrote = write(handle, text.data(), text.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return wrote < 0 ? errno : EIO;
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return 0;
-}
+int HandleOf(Stream stream) { return stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO; }
 
 }  // namespace
 
-bool ConsoleWantsColor() {
+bool IsTerminal(Stream stream) { return isatty(HandleOf(stream)) == 1; }
+
+bool WantsColor(Stream stream) {
     const char* noColor = std::getenv("NO_COLOR");
-    return isatty(STDERR_FILENO) && (noColor == nullptr || *noColor == '\0');
+    return IsTerminal(stream) && (noColor == nullptr || *noColor == '\0');
 }
 
-void WriteStandardError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
+bool IsJournal(Stream stream) {
+    // "DEVICE:INODE" of the stream systemd connected to the journal.
+    const char* named = std::getenv("JOURNAL_STREAM");
+    unsigned long long device = 0, inode = 0;
+    char end = 0;
+    if (named == nullptr || std::sscanf(named, "%llu:%llu%c", &device, &inode, &end) != 2)
+        return false;
+    struct stat info;
+    return fstat(HandleOf(stream), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+}
 
-bool WriteStandardOutput(std::string_view text) { return WriteAll(STDOUT_FILENO, text) == 0; }
+bool WriteToStream(Stream stream, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t wrote = write(HandleOf(stream), text.data(), text.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return true;
+}
