@@ -182,4 +182,8 @@ std::optional<Failure> CreateBulletin(const std::string& name,
 
 std::optional<Failure> CommitBulletin(std::string_view page) { return Commit(bulletin, page); }
 
-void AbandonBulletin() { RemovePendingBulletin(); }
+void AbandonBulletin() {
+    char* path = pendingFile.exchange(nullptr);
+    if (path != nullptr) unlink(path);
+    std::free(path);
+}
