@@ -24,7 +24,8 @@ std::string HostDataDirectory(const std::string& dataPath);
 
 // The first bytes of a board file, as many as a decoder needs, and its whole size.
 struct BoardFileBytes {
-    bool opened = false;  // false when it failed to open
+    bool opened = false;   // false when it failed to open
+    bool changed = false;  // its size or time changed while it was read: the board wrote it
     std::string bytes;
     std::uint64_t size = 0;
 };

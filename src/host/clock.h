@@ -12,5 +12,8 @@ std::time_t Now();
 // outside 1 to 9999.
 std::optional<ClockReading> LocalTimeAt(std::time_t instant);
 
+// Waits a little while.
+void Pause(int milliseconds);
+
 // A seed for the banner's colours from the time of day.
 unsigned SeedFromTimeOfDay();

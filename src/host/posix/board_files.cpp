@@ -66,6 +66,14 @@ std::optional<Failure> ReadStart(int handle, const std::string& name, std::size_
     return std::nullopt;
 }
 
+// A board file being written shows it in its size or its times.
+bool Changed(const struct stat& before, const struct stat& after) {
+    return before.st_size != after.st_size || before.st_mtim.tv_sec != after.st_mtim.tv_sec ||
+           before.st_mtim.tv_nsec != after.st_mtim.tv_nsec ||
+           before.st_ctim.tv_sec != after.st_ctim.tv_sec ||
+           before.st_ctim.tv_nsec != after.st_ctim.tv_nsec;
+}
+
 }  // namespace
 
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed) {
@@ -76,8 +84,14 @@ Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed
     // no more than one with a few.
     std::uint64_t size = static_cast<std::uint64_t>(file.info.st_size);
     std::size_t wanted = size < needed ? static_cast<std::size_t>(size) : needed;
-    Result<BoardFileBytes> result{{true, {}, size}, {}};
+    Result<BoardFileBytes> result{{true, false, {}, size}, {}};
     result.failure = ReadStart(file.handle, name, wanted, result.value.bytes);
+    struct stat after;
+    if (!result.failure && fstat(file.handle, &after) == 0 && Changed(file.info, after)) {
+        result.value.changed = true;
+        result.failure =
+            Failure{ErrorNumber::GeneralFailure, "read " + name + ": changed while it was read"};
+    }
     if (close(file.handle) != 0 && !result.failure)
         result.failure = ReadFailure("close", name, errno);
     return result;

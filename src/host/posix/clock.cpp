@@ -14,6 +14,12 @@ std::optional<ClockReading> LocalTimeAt(std::time_t instant) {
                         local.tm_hour,          local.tm_min,     local.tm_sec};
 }
 
+void Pause(int milliseconds) {
+    timespec wait{milliseconds / 1000, milliseconds % 1000 * 1000000L};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
 unsigned SeedFromTimeOfDay() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
