@@ -29,8 +29,7 @@ if(VANTLE_STATIC)
 endif()
 
 # A distribution's programs share its libc, which its security updates then reach. The
-# C++ runtime stays inside them: loading it is most of a run's cost, and it is all that
-# the static build saves.
+# C++ runtime stays inside them, since loading it shared costs more than the rest of a run.
 foreach(program vantle vantle-board)
     target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
 endforeach()
