@@ -5,16 +5,24 @@
 #   2. a board whose Laston.Dat holds 2,000,000 records (148 MB, made here in a temporary
 #      directory): vantle, against cat of that file to /dev/null.
 # Then the ratios, the targets, and each vantle run's peak memory (GNU time).
+#   bash bench/run.sh [VANTLE]
+# times the vantle program named, such as build/package/vantle, or else the release build.
 set -euo pipefail
+given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
 need() { echo "bench/run.sh needs $1: apt-get install $2" >&2; exit 1; }
 command -v hyperfine >/dev/null || need hyperfine hyperfine
 [ -x /usr/bin/time ] || need "GNU time" time
 command -v python3 >/dev/null || need python3 python3
 
-cmake --preset release >/dev/null
-cmake --build build/release --target vantle >/dev/null
-vantle=$PWD/build/release/vantle
+if [ -n "$given" ]; then
+    [ -x "$given" ] || { echo "bench/run.sh: $given is no program" >&2; exit 1; }
+    vantle=$given
+else
+    cmake --preset release >/dev/null
+    cmake --build build/release --target vantle >/dev/null
+    vantle=$PWD/build/release/vantle
+fi
 sample=$PWD/examples/board
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,15 +53,15 @@ peak() { (cd "$1" && /usr/bin/time -v "$vantle" 4 "$work/out/VANTLE.ANS" 2>&1 >/
 small_kb=$(peak "$sample")
 large_kb=$(peak "$large")
 
-python3 - "$work/small.json" "$work/large.json" "$small_kb" "$large_kb" "$(nproc)" <<'PY'
+python3 - "$work/small.json" "$work/large.json" "$small_kb" "$large_kb" "$(nproc)" "$vantle" <<'PY'
 import json, sys
 def means(path):
     return [r["mean"] for r in json.load(open(path))["results"]]
 small, large = means(sys.argv[1]), means(sys.argv[2])
-small_kb, large_kb, cores = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+small_kb, large_kb, cores, program = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6]
 def verdict(ok): return "met" if ok else "NOT MET"
 print()
-print(f"on {cores} cores")
+print(f"{program} on {cores} cores")
 r = small[0] / small[1]
 print(f"sample board: vantle {small[0]*1e3:.2f} ms, cat {small[1]*1e3:.2f} ms, ratio {r:.2f} (target 1.3: {verdict(r <= 1.3)})")
 r = large[0] / large[1]

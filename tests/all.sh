@@ -17,3 +17,4 @@ fi
 cmake --workflow --preset test
 cmake --workflow --preset sanitize
 cmake --workflow --preset fuzz
+bash tests/package/check_package.sh

@@ -1,0 +1,120 @@
+# What a system gets besides the programs: the systemd units that write a board's bulletin,
+# and, with VANTLE_PACKAGE, the Debian package that CPack makes of the whole install.
+
+option(VANTLE_PACKAGE "Build the programs for the Debian package: libc shared, hardened, \
+manual pages compressed, cpack makes the .deb" OFF)
+set(VANTLE_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING
+    "Where the systemd units are installed, under the install prefix")
+
+# The units. Only the service names a path of the install: the program it runs.
+configure_file(contrib/systemd/vantle-bulletin@.service.in
+               ${PROJECT_BINARY_DIR}/systemd/vantle-bulletin@.service @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/systemd/vantle-bulletin@.service
+              contrib/systemd/vantle-bulletin@.timer
+              contrib/systemd/vantle-bulletin@.path
+        DESTINATION ${VANTLE_SYSTEMD_UNIT_DIR})
+
+if(VANTLE_TESTS)
+    add_test(NAME systemd_units
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/units/check_units.sh ${PROJECT_BINARY_DIR})
+endif()
+
+if(NOT VANTLE_PACKAGE)
+    return()
+endif()
+
+if(VANTLE_STATIC)
+    message(FATAL_ERROR "VANTLE_PACKAGE needs VANTLE_STATIC=OFF: Debian ships no fully "
+                        "static programs (the package preset sets both)")
+endif()
+
+# A distribution's programs share its libc, which its security updates then reach. The
+# C++ runtime stays inside them, since loading it shared costs more than the rest of a run.
+foreach(program vantle vantle-board)
+    target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+endforeach()
+
+# Debian's hardening, on everything this directory builds: overflow-checked string and
+# memory calls, stack canaries, a read-only relocation table bound at start, and
+# position-independent programs for address randomisation. CMake reads the flags at the
+# end of the directory, so they reach the targets made before this file was included.
+string(APPEND CMAKE_CXX_FLAGS " -D_FORTIFY_SOURCE=2 -fstack-protector-strong")
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,-z,relro,-z,now")
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES CXX)
+get_property(vantle_targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+foreach(target IN LISTS vantle_targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+endforeach()
+
+# A stripped program also loses the compilers' version notes, as Debian's own tools do it.
+foreach(program vantle vantle-board)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                    --remove-section=.note
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endforeach()
+
+# Debian keeps manual pages and changelogs compressed, without gzip's name and time, so
+# that the same sources give the same package. The plain pages that the main install puts
+# beside them are taken out again.
+file(GLOB vantle_pages CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/man
+     ${PROJECT_SOURCE_DIR}/man/*.1.in)
+list(TRANSFORM vantle_pages REPLACE "\\.in$" "")
+configure_file(contrib/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog COPYONLY)
+set(vantle_compressed_pages)
+set(vantle_compressed)
+foreach(file IN LISTS vantle_pages)
+    list(APPEND vantle_compressed_pages ${PROJECT_BINARY_DIR}/man/${file}.gz)
+endforeach()
+foreach(file ${vantle_compressed_pages} ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+    string(REGEX REPLACE "\\.gz$" "" plain ${file})
+    add_custom_command(OUTPUT ${file} COMMAND gzip -9nkf ${plain} DEPENDS ${plain} VERBATIM)
+    list(APPEND vantle_compressed ${file})
+endforeach()
+add_custom_target(vantle_compressed_docs ALL DEPENDS ${vantle_compressed})
+install(FILES ${vantle_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(file IN LISTS vantle_pages)
+    install(CODE "file(REMOVE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${file}\")")
+endforeach()
+# A native package's history is changelog.gz; its licence is the machine-readable copyright.
+install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz contrib/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(VANTLE_PACKAGE_MAINTAINER "The vantle developers <vantle@example.org>" CACHE STRING
+    "The Maintainer field of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vantle)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VANTLE_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION comm)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "daily bulletin of a dial-up BBS's callers and week")
+set(CPACK_PACKAGE_DESCRIPTION "vantle writes the daily bulletin of a dial-up bulletin board system: one
+80-column page with today's callers by connection speed, the last four
+callers, the day's upload:download ratio and a seven-day activity table,
+in ANSI colour or plain text, with code page 437 line drawing or ASCII.
+It reads the board's Status.Dat, Laston.Dat and Zlog.Dat, including those of a
+DOS board kept under an emulator, and never writes them; vantle-board shows
+what it reads.
+
+systemd units write the bulletin every night, after each call or whenever
+the board starts, one instance per board.")
+
+# Other platforms come in here: an arm64 package is this same DEB from a build with an
+# aarch64 toolchain file (CPACK_DEBIAN_PACKAGE_ARCHITECTURE follows dpkg's, so set it to
+# arm64 there, and dpkg-shlibdeps needs the arm64 libc's symbols files); a Windows build
+# would take an if(WIN32) branch with its own generator (ZIP or WIX) and no units.
+include(CPack)

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it as Debian would take it: lintian finds no error
+# and no warning, it holds exactly the expected files, each with a Debian mode, it depends
+# on the shared libraries its programs need, and the programs it ships run.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+fail() { echo "package test: $*" >&2; exit 1; }
+
+# CI starts from a bare Debian as root: bring the tools the package is built and checked with.
+need=()
+for tool in lintian:lintian dpkg-shlibdeps:dpkg-dev; do
+    command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
+done
+if [ ${#need[@]} -gt 0 ]; then
+    [ "$(id -u)" = 0 ] || fail "needs Debian's ${need[*]}: apt-get install ${need[*]}"
+    apt-get install -y --no-install-recommends "${need[@]}" >/dev/null ||
+        { apt-get update >/dev/null && apt-get install -y --no-install-recommends "${need[@]}" >/dev/null; } ||
+        fail "could not install ${need[*]}"
+fi
+
+umask 022  # the modes of the package's directories are those of the build's
+version=$(sed -n 's/^project(vantle VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=build/package/vantle_${version}_$(dpkg --print-architecture).deb
+rm -f "$package"
+cmake --workflow --preset package >/dev/null
+[ -f "$package" ] || fail "cmake --workflow --preset package made no $package"
+
+# Errors and warnings fail; of the notes, those on hardening do too, since it is asked for.
+report=$(lintian --fail-on error,warning --display-info "$package" 2>/dev/null) ||
+    fail "lintian rejects $package:
+$report"
+[ -z "$report" ] || echo "$report"
+! grep -q hardening- <<<"$report" || fail "the programs are not built hardened"
+
+expected='drwxr-xr-x ./usr/
+drwxr-xr-x ./usr/bin/
+-rwxr-xr-x ./usr/bin/vantle
+-rwxr-xr-x ./usr/bin/vantle-board
+drwxr-xr-x ./usr/lib/
+drwxr-xr-x ./usr/lib/systemd/
+drwxr-xr-x ./usr/lib/systemd/system/
+-rw-r--r-- ./usr/lib/systemd/system/vantle-bulletin@.path
+-rw-r--r-- ./usr/lib/systemd/system/vantle-bulletin@.service
+-rw-r--r-- ./usr/lib/systemd/system/vantle-bulletin@.timer
+drwxr-xr-x ./usr/share/
+drwxr-xr-x ./usr/share/doc/
+drwxr-xr-x ./usr/share/doc/vantle/
+-rw-r--r-- ./usr/share/doc/vantle/changelog.gz
+-rw-r--r-- ./usr/share/doc/vantle/copyright
+drwxr-xr-x ./usr/share/man/
+drwxr-xr-x ./usr/share/man/man1/
+-rw-r--r-- ./usr/share/man/man1/vantle-board.1.gz
+-rw-r--r-- ./usr/share/man/man1/vantle.1.gz'
+actual=$(dpkg-deb -c "$package" | awk '{print $1, $6}' | sort -k2)
+[ "$actual" = "$expected" ] || fail "the files are not the expected ones:
+$(diff <(echo "$expected") <(echo "$actual"))"
+
+depends=$(dpkg-deb -f "$package" Depends)
+grep -q '^libc6 (>= [0-9.]*)' <<<"$depends" || fail "Depends is '$depends', not on libc6 with a version"
+[ "$(dpkg-deb -f "$package" Version)" = "$version" ] || fail "the package's version is not $version"
+
+# The programs as shipped run, and carry their C++ runtime inside.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$package" "$unpacked"
+for program in vantle vantle-board; do
+    [ "$("$unpacked/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
+    ! readelf -d "$unpacked/usr/bin/$program" | grep -q 'NEEDED.*libstdc++' ||
+        fail "$program loads the shared C++ runtime, which costs more than the rest of a run"
+done
+zcat "$unpacked/usr/share/doc/vantle/changelog.gz" | head -1 | grep -q "^vantle ($version)" ||
+    fail "the changelog's newest entry is not version $version"
+grep -q "vantle $version" <(zcat "$unpacked/usr/share/man/man1/vantle.1.gz") ||
+    fail "vantle.1.gz does not carry version $version"
+grep -qx "ExecStart=/usr/bin/vantle \${VANTLE_STYLE} \${VANTLE_BULLETIN}" \
+    "$unpacked/usr/lib/systemd/system/vantle-bulletin@.service" ||
+    fail "the service does not run the packaged /usr/bin/vantle"
+bash tests/units/check_units.sh build/package
+echo "package test: $package passes lintian and holds what it should"
