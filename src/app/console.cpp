@@ -32,7 +32,9 @@ bool ShowOnConsole(Console& console) {
 }
 
 std::string WithPriority(std::string_view text, Priority priority) {
-    std::string prefix = "<" + std::to_string(static_cast<int>(priority)) + ">";
+    std::string prefix(1, '<');
+    prefix += std::to_string(static_cast<int>(priority));
+    prefix += '>';
     std::string marked;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);

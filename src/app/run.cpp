@@ -70,25 +70,9 @@ Result<T> ReadAndDecode(const Result<std::string>& found, std::size_t needed, De
     return decode(found.value, read.value.bytes, read.value.size);
 }
 
-}  // namespace
-
-int RunVantle(int argc, char** argv) {
-    GuardStandardStreams();
-    InstallInterruptHandlers();
-    Console console = ConsoleOn(Stream::Error);
-    std::mt19937 random(SeedFromTimeOfDay());
-
-    CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (command.request == Request::ShowHelp) {
-        Console help = ConsoleOn(Stream::Output);  // asked for, so where the answer goes
-        return ShowUsage(help, random, 0);
-    }
-    if (command.request == Request::ShowVersion) return ShowVersion();
-    if (command.request == Request::BadCommandLine)
-        return ShowUsage(console, random, ExitStatusOf(ErrorNumber::BadCommandLine));
-    ClockSource clock = ClockSourceFromEnvironment();
-    if (!clock.valid) return RefuseClock(console);
-
+// The bulletin from the board in the current directory, step by step; the exit status.
+int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& console,
+                 std::mt19937& random) {
     std::string statusName = FindStatusFile();
     Result<BoardFileBytes> statusFile = ReadSettled(statusName, kStatusBytesNeeded);
     if (statusFile.failure && !statusFile.value.opened) {
@@ -122,4 +106,25 @@ int RunVantle(int argc, char** argv) {
     std::string page = BuildBulletin(command.mode, board, ReadClock(clock));
     if (std::optional<Failure> failure = CommitBulletin(page)) return FatalError(*failure);
     return 0;
+}
+
+}  // namespace
+
+int RunVantle(int argc, char** argv) {
+    GuardStandardStreams();
+    InstallInterruptHandlers();
+    Console console = ConsoleOn(Stream::Error);
+    std::mt19937 random(SeedFromTimeOfDay());
+
+    CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (command.request == Request::ShowHelp) {
+        Console help = ConsoleOn(Stream::Output);  // asked for, so where the answer goes
+        return ShowUsage(help, random, 0);
+    }
+    if (command.request == Request::ShowVersion) return ShowVersion();
+    if (command.request == Request::BadCommandLine)
+        return ShowUsage(console, random, ExitStatusOf(ErrorNumber::BadCommandLine));
+    ClockSource clock = ClockSourceFromEnvironment();
+    if (!clock.valid) return RefuseClock(console);
+    return MakeBulletin(command, clock, console, random);
 }
