@@ -18,10 +18,22 @@
 #include "host/board_files.h"
 
 extern "C" int __real_open(const char* path, int flags, ...);
+extern "C" int __real_openat(int directory, const char* path, int flags, ...);
+
+namespace {
+
+constexpr int kWriting = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
+
+}  // namespace
 
 extern "C" int __wrap_open(const char* path, int flags, ...) {
-    if ((flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0) abort();
+    if ((flags & kWriting) != 0) abort();
     return __real_open(path, flags);
+}
+
+extern "C" int __wrap_openat(int directory, const char* path, int flags, ...) {
+    if ((flags & kWriting) != 0) abort();
+    return __real_openat(directory, path, flags);
 }
 
 namespace {

@@ -38,12 +38,6 @@ bool Decoded(const Result<T>& result) {
     return !result.failure;
 }
 
-bool HistoryDateHoldsEscape(const History& history) {
-    for (const DayStats& day : history)
-        if (day.date.find('\x1b') != std::string::npos) return true;
-    return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     board.history = history.value;
 
     const ClockReading clock{1993, 3, 14, 21, 5, 7};
-    bool dateEscape = HistoryDateHoldsEscape(board.history);
     for (const BulletinMode& style : kStyles) {
         std::string page = BuildBulletin(style, board, clock);
         Require(page.size() >= 2 && page.compare(page.size() - 2, 2, "\r\n") == 0);
         Require(page == BuildBulletin(style, board, clock));
-        if (!style.ansi) Require(dateEscape || page.find('\x1b') == std::string::npos);
+        // No board byte brings an escape into a page that promises none.
+        if (!style.ansi) Require(page.find('\x1b') == std::string::npos);
     }
     return 0;
 }

@@ -81,7 +81,7 @@ std::string FullName(const std::string& name) {
 bool ReadAsVantleDoes(Inspection& inspection, const char* label, const std::string& name,
                       std::size_t needed, BoardFileBytes& file, const std::string& after = "") {
     inspection.out << "\n" << label << ": " << ShownName(FullName(name));
-    Result<BoardFileBytes> read = ReadBoardFile(name, needed);
+    Result<BoardFileBytes> read = ReadSettledBoardFile(name, needed);
     if (read.failure) {
         inspection.out << ", cannot be " << (read.value.opened ? "read" : "opened") << " (error "
                        << ExitStatusOf(read.failure->number) << ")\n";
@@ -152,7 +152,7 @@ bool ReadDataFile(Inspection& inspection, const StatusRecord& status, const char
     }
     // Its size first, then all of it, so that every record can be listed.
     if (!ReadAsVantleDoes(inspection, fileName, name, 0, file)) return false;
-    Result<BoardFileBytes> whole = ReadBoardFile(name, static_cast<std::size_t>(file.size));
+    Result<BoardFileBytes> whole = ReadSettledBoardFile(name, static_cast<std::size_t>(file.size));
     if (whole.failure) {
         Fails(inspection, *whole.failure);
         return false;
@@ -201,7 +201,7 @@ void InspectHistory(Inspection& inspection, const StatusRecord& status) {
         std::string label = "day " + std::to_string(day + 1);
         WriteDay(inspection.out, label, Shown(stats.date), stats);
         CheckText(inspection, "Zlog.Dat " + label + " date", stats.dateLength, kDateCapacity,
-                  stats.date, "vantle writes all eight positions as they are");
+                  stats.date, "vantle shows them as spaces");
     }
     Result<History> decoded = DecodeHistory(name, file.bytes, file.size);
     if (decoded.failure) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "data/history.h"
+#include "data/record_layout.h"
 
 // The bytes of a board's three files.
 struct BoardFiles {
@@ -8,11 +12,6 @@ struct BoardFiles {
     std::string laston;  // "Laston.Dat"
     std::string zlog;    // "Zlog.Dat"
 };
-
-#include <cstdint>
-
-#include "data/history.h"
-#include "data/record_layout.h"
 
 // A day's figures as they read in a table: date, minutes, calls, new users, public,
 // private and net mail posts, errors, uploads, downloads, upload k, download k.
@@ -28,7 +27,7 @@ struct DayFigures {
 DayStats DayStatsFrom(const DayFigures& day);
 
 // The sample board in examples/board: a week of a small board's activity, with its data
-// directory at "DATA/". Its figures are the worked examples'.
+// directory at "DATA/".
 inline constexpr DayFigures kSampleToday = {"03/14/93", 310, 14, 2, 9, 3, 5, 1, 4, 12, 880, 2450};
 inline constexpr DayFigures kSampleHistory[] = {
     {"03/13/93", 250, 11, 0, 7, 2, 3, 0, 3, 10, 640, 1980},

@@ -12,7 +12,7 @@ std::optional<std::time_t> ParseEpochSeconds(std::string_view text);
 // Where the run's clock reading comes from: SOURCE_DATE_EPOCH when it is set, so that a
 // page can be made again byte for byte, otherwise the system clock.
 struct ClockSource {
-    bool valid = true;  // false when SOURCE_DATE_EPOCH holds no whole number
+    bool valid = true;  // false when SOURCE_DATE_EPOCH holds no whole number or no year 1 to 9999
     std::optional<std::time_t> fixed;
 };
 ClockSource ClockSourceFromEnvironment();

@@ -46,26 +46,12 @@ int RefuseClock(Console& console) {
     return Show(console, ExitStatusOf(ErrorNumber::BadCommandLine));
 }
 
-// A live board may be writing a file while it is read: it is read again until it holds
-// still, a few times at most.
-constexpr int kReadings = 5;
-constexpr int kPauseMilliseconds = 200;
-
-Result<BoardFileBytes> ReadSettled(const std::string& name, std::size_t needed) {
-    Result<BoardFileBytes> read = ReadBoardFile(name, needed);
-    for (int reading = 1; reading < kReadings && read.value.changed; ++reading) {
-        Pause(kPauseMilliseconds);
-        read = ReadBoardFile(name, needed);
-    }
-    return read;
-}
-
 // Reads a board file and decodes it: what a decoder `Decode` makes of its first `needed`
 // bytes and its size.
 template <typename T, typename Decoder>
 Result<T> ReadAndDecode(const Result<std::string>& found, std::size_t needed, Decoder decode) {
     if (found.failure) return {{}, found.failure};
-    Result<BoardFileBytes> read = ReadSettled(found.value, needed);
+    Result<BoardFileBytes> read = ReadSettledBoardFile(found.value, needed);
     if (read.failure) return {{}, read.failure};
     return decode(found.value, read.value.bytes, read.value.size);
 }
@@ -74,7 +60,7 @@ Result<T> ReadAndDecode(const Result<std::string>& found, std::size_t needed, De
 int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& console,
                  std::mt19937& random) {
     std::string statusName = FindStatusFile();
-    Result<BoardFileBytes> statusFile = ReadSettled(statusName, kStatusBytesNeeded);
+    Result<BoardFileBytes> statusFile = ReadSettledBoardFile(statusName, kStatusBytesNeeded);
     if (statusFile.failure && !statusFile.value.opened) {
         WriteStatusMissing(console, random);
         return Show(console, ExitStatusOf(statusFile.failure->number));

@@ -30,3 +30,7 @@ struct BoardFileBytes {
     std::uint64_t size = 0;
 };
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed);
+
+// The same, read again while the board is writing the file, until it holds still: a few
+// times at most, a short pause apart. What the run and vantle-board both read.
+Result<BoardFileBytes> ReadSettledBoardFile(const std::string& name, std::size_t needed);

@@ -7,4 +7,4 @@
 
 // The title line, the clock line with the board's name, cleaned of control bytes, centred,
 // and an empty line.
-void WriteHeaderBlock(Page& page, std::string_view boardName, const ClockReading& clock);
+void WriteHeaderBlock(Page& page, std::string_view storedName, const ClockReading& clock);

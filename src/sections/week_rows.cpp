@@ -14,9 +14,8 @@ void WriteMarkerSlot(Page& page, bool aboveAverage) {
         WriteChar(page, ' ');
 }
 
-void WriteDayCount(Page& page, PcColor colour, std::int64_t value, int width,
-                   std::int64_t average) {
-    SetColor(page, colour);
+void WriteDayCount(Page& page, PcColor color, std::int64_t value, int width, std::int64_t average) {
+    SetColor(page, color);
     WriteInt(page, value, width);
     WriteMarkerSlot(page, value > average);
 }
@@ -37,7 +36,7 @@ void WritePositions(Page& page, const WeekRow& row, std::size_t first, std::size
 
 // All eight stored positions, whatever else they hold: a date shaped MM/DD/YY shows its
 // digits in white and its separators in yellow.
-void WriteColouredDate(Page& page, const WeekRow& row) {
+void WriteColoredDate(Page& page, const WeekRow& row) {
     SetColor(page, 15);
     WritePositions(page, row, 0, 2);
     SetColor(page, 14);
@@ -56,7 +55,7 @@ void WriteDayRow(Page& page, const WeekTable& table, const WeekFigures& figures,
     if (row == kTodayRow)
         WriteRowLabel(page, day);
     else
-        WriteColouredDate(page, day);
+        WriteColoredDate(page, day);
     WriteDayCount(page, 10, day.minutesActive, 6, average.minutesActive);
     WriteDayCount(page, 11, day.calls, 4, average.calls);
 
@@ -92,8 +91,8 @@ void WriteDayRow(Page& page, const WeekTable& table, const WeekFigures& figures,
     WriteLineEnd(page);
 }
 
-void WriteSummaryCount(Page& page, PcColor colour, std::int64_t value, int width) {
-    SetColor(page, colour);
+void WriteSummaryCount(Page& page, PcColor color, std::int64_t value, int width) {
+    SetColor(page, color);
     WriteInt(page, value, width);
 }
 

@@ -5,5 +5,3 @@ const BulletinMode* FindStyle(int processingCode) {
         if (style.processingCode == processingCode) return &style;
     return nullptr;
 }
-
-BulletinMode ModeForCode(int processingCode) { return *FindStyle(processingCode); }

@@ -30,6 +30,3 @@ inline constexpr int kStyleCount = sizeof kStyles / sizeof kStyles[0];
 
 // The style of a processing code; nullptr when no style has that code.
 const BulletinMode* FindStyle(int processingCode);
-
-// The style of a code that has one.
-BulletinMode ModeForCode(int processingCode);

@@ -38,7 +38,7 @@ TEST(UsageExampleLine, BuiltFromTheProgramsDirectory) {
     for (const Case& c : cases) EXPECT_EQ(UsageExampleLine(c.path), c.line) << c.path;
 }
 
-TEST(Banner, PlainLinesWithoutColour) {
+TEST(Banner, PlainLinesWithoutColor) {
     Console console = OnTerminal(false);
     std::mt19937 random(1);
     WriteBanner(console, random);
@@ -69,7 +69,7 @@ std::vector<int> RuleColours(const std::string& line) {
     return colours;
 }
 
-TEST(Banner, RandomColoursNeverBlackOrWhiteAndOneBracketColour) {
+TEST(Banner, RandomColorsNeverBlackOrWhiteAndOneBracketColor) {
     std::set<int> seen;
     for (unsigned seed = 0; seed < 40; ++seed) {
         Console console = OnTerminal(true);
@@ -113,7 +113,7 @@ TEST(Usage, TheBannerThenHowToCall) {
             "Capitalization does not matter"}));
 }
 
-TEST(Usage, LineColours) {
+TEST(Usage, LineColors) {
     Console console = OnTerminal(true);
     std::mt19937 random(1);
     WriteUsage(console, random, "/opt/bbs/vantle");

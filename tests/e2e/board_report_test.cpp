@@ -39,8 +39,6 @@ TEST(BoardReport, DirectoryAsArgument) {
     EXPECT_EQ(there.out, here.out);
 }
 
-void Truncate(const std::string& path, off_t size) { ASSERT_EQ(truncate(path.c_str(), size), 0); }
-
 struct DefectCase {
     const char* what;
     std::function<void(const std::string& board)> breakBoard;
@@ -52,18 +50,19 @@ const DefectCase kDefects[] = {
     {"no Status.Dat", [](const std::string& b) { unlink((b + "/Status.Dat").c_str()); }, 2,
      "! open Status.Dat: No such file or directory; vantle ends with error 2 after its "
      "missing-status notice"},
-    {"Status.Dat cut short", [](const std::string& b) { Truncate(b + "/Status.Dat", 5665); }, 100,
+    {"Status.Dat cut short", [](const std::string& b) { TruncateFile(b + "/Status.Dat", 5665); },
+     100,
      "! read Status.Dat: record 1 is cut short (5665 of 5666 bytes); vantle ends with error 100"},
     {"no Laston.Dat", [](const std::string& b) { unlink((b + "/DATA/Laston.Dat").c_str()); }, 2,
      "! open DATA/Laston.Dat: No such file or directory; vantle ends with error 2"},
     {"Laston.Dat not whole records",
-     [](const std::string& b) { Truncate(b + "/DATA/Laston.Dat", 75); }, 100,
+     [](const std::string& b) { TruncateFile(b + "/DATA/Laston.Dat", 75); }, 100,
      "! read DATA/Laston.Dat: record 2 is cut short (1 of 74 bytes); vantle ends with error 100"},
-    {"Zlog.Dat of five days", [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 5 * 45); },
-     100,
+    {"Zlog.Dat of five days",
+     [](const std::string& b) { TruncateFile(b + "/DATA/Zlog.Dat", 5 * 45); }, 100,
      "! read DATA/Zlog.Dat: record 6 is cut short (0 of 45 bytes); vantle ends with error 100"},
     {"Zlog.Dat not whole records",
-     [](const std::string& b) { Truncate(b + "/DATA/Zlog.Dat", 269); }, 100,
+     [](const std::string& b) { TruncateFile(b + "/DATA/Zlog.Dat", 269); }, 100,
      "! read DATA/Zlog.Dat: record 6 is cut short (44 of 45 bytes); vantle ends with error 100"},
     {"DOS path that fits nowhere",
      [](const std::string& b) {
@@ -111,8 +110,7 @@ const DefectCase kDefects[] = {
      [](const std::string& b) {
          EditFile(b + "/DATA/Zlog.Dat", [](std::string& zlog) { zlog[45 + 3] = '\x1b'; });
      },
-     0,
-     "! Zlog.Dat day 2 date: holds control bytes; vantle writes all eight positions as they are"},
+     0, "! Zlog.Dat day 2 date: holds control bytes; vantle shows them as spaces"},
 };
 
 class BoardDefect : public testing::TestWithParam<DefectCase> {};

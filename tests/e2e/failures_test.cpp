@@ -23,15 +23,13 @@ struct FailureCase {
     bool banner;  // a failure after the bulletin was set up shows the banner first
 };
 
-void Truncate(const std::string& path, off_t size) { ASSERT_EQ(truncate(path.c_str(), size), 0); }
-
 void SetDataPath(const std::string& board, const std::string& dataPath) {
     EditStatus(board, [&](StatusRecord& status) { status.dataPath = dataPath; });
 }
 
 const FailureCase kFailures[] = {
     {"Status.Dat one byte short",
-     [](const std::string& board) { Truncate(board + "/Status.Dat", 5665); }, "VANTLE.ANS", 100,
+     [](const std::string& board) { TruncateFile(board + "/Status.Dat", 5665); }, "VANTLE.ANS", 100,
      "Runtime error 100 at read Status.Dat: record 1 is cut short (5665 of 5666 bytes).\r\n",
      false},
     {"bulletin in a missing directory", [](const std::string&) {}, "nowhere/VANTLE.ANS", 3,
@@ -50,10 +48,11 @@ const FailureCase kFailures[] = {
      [](const std::string& board) { unlink((board + "/DATA/Laston.Dat").c_str()); }, "VANTLE.ANS",
      2, "Runtime error 002 at open DATA/Laston.Dat: No such file or directory.\r\n", true},
     {"Laston.Dat cut short",
-     [](const std::string& board) { Truncate(board + "/DATA/Laston.Dat", 75); }, "VANTLE.ANS", 100,
-     "Runtime error 100 at read DATA/Laston.Dat: record 2 is cut short (1 of 74 bytes).\r\n", true},
+     [](const std::string& board) { TruncateFile(board + "/DATA/Laston.Dat", 75); }, "VANTLE.ANS",
+     100, "Runtime error 100 at read DATA/Laston.Dat: record 2 is cut short (1 of 74 bytes).\r\n",
+     true},
     {"Laston.Dat cut short after many records",
-     [](const std::string& board) { Truncate(board + "/DATA/Laston.Dat", 74 * 9 + 73); },
+     [](const std::string& board) { TruncateFile(board + "/DATA/Laston.Dat", 74 * 9 + 73); },
      "VANTLE.ANS", 100,
      "Runtime error 100 at read DATA/Laston.Dat: record 10 is cut short (73 of 74 bytes).\r\n",
      true},
@@ -73,11 +72,13 @@ const FailureCase kFailures[] = {
      [](const std::string& board) { unlink((board + "/DATA/Zlog.Dat").c_str()); }, "VANTLE.ANS", 2,
      "Runtime error 002 at open DATA/Zlog.Dat: No such file or directory.\r\n", true},
     {"Zlog.Dat one byte short of six days",
-     [](const std::string& board) { Truncate(board + "/DATA/Zlog.Dat", 269); }, "VANTLE.ANS", 100,
-     "Runtime error 100 at read DATA/Zlog.Dat: record 6 is cut short (44 of 45 bytes).\r\n", true},
+     [](const std::string& board) { TruncateFile(board + "/DATA/Zlog.Dat", 269); }, "VANTLE.ANS",
+     100, "Runtime error 100 at read DATA/Zlog.Dat: record 6 is cut short (44 of 45 bytes).\r\n",
+     true},
     {"Zlog.Dat of five days",
-     [](const std::string& board) { Truncate(board + "/DATA/Zlog.Dat", 225); }, "VANTLE.ANS", 100,
-     "Runtime error 100 at read DATA/Zlog.Dat: record 6 is cut short (0 of 45 bytes).\r\n", true},
+     [](const std::string& board) { TruncateFile(board + "/DATA/Zlog.Dat", 225); }, "VANTLE.ANS",
+     100, "Runtime error 100 at read DATA/Zlog.Dat: record 6 is cut short (0 of 45 bytes).\r\n",
+     true},
 };
 
 class FailedRun : public testing::TestWithParam<FailureCase> {};

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "board_fixture.h"
+#include "data/error_number.h"
+#include "data/history.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ void CheckRun(const FileUnderTest& file, Slot& slot, const std::string& report) 
         std::string page = ReadFileBytes(slot.board.path + "/VANTLE.ANS");
         EXPECT_EQ(page.substr(page.size() - 2), "\r\n") << where;
     } else {
-        EXPECT_EQ(result.status, 100) << where;
+        EXPECT_EQ(result.status, ExitStatusOf(ErrorNumber::CutShort)) << where;
         EXPECT_EQ(result.out, report) << where;
         EXPECT_EQ(ReadFileBytes(slot.board.path + "/VANTLE.ANS"), "yesterday's page") << where;
     }
@@ -58,7 +60,7 @@ void CheckRun(const FileUnderTest& file, Slot& slot, const std::string& report) 
 void SweepLengths(const FileUnderTest& file) {
     std::vector<Slot> slots(std::max(2u, std::min(8u, std::thread::hardware_concurrency())));
     for (Slot& slot : slots) WriteBoard(slot.board.path, SampleBoardFiles());
-    const char* name = file.path[0] == 'D' ? file.path : "Status.Dat";
+    const char* name = file.path;
     // Empty, either side of the shortest that succeeds, and a record past it.
     std::vector<std::size_t> lengths = {0,
                                         file.needed - 1,
@@ -103,7 +105,7 @@ TEST(EveryLength, LastonDat) {
 TEST(EveryLength, ZlogDat) {
     BoardFiles sample = SampleBoardFiles();
     SweepLengths({"DATA/Zlog.Dat", sample.zlog + EncodeDayStats(DayWithDate("03/07/93")),
-                  kDayStatsSize, 6 * kDayStatsSize, false});
+                  kDayStatsSize, kHistoryBytesNeeded, false});
 }
 
 }  // namespace

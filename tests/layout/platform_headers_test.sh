@@ -12,6 +12,10 @@ fi
 if found=$(grep -rEn '#include "(host|app|tools)/' "$root/src/data" "$root/src/style" "$root/src/sections"); then
     echo "the core reaches outside itself:"; echo "$found"; fail=1
 fi
+if found=$(grep -rEn '#include "host/(posix|windows)/' "$root/src" "$root/tools" "$root/fuzz" |
+           grep -v "^$root/src/host/"); then
+    echo "a host's own files reached from outside it:"; echo "$found"; fail=1
+fi
 for header in "$root"/src/host/*.h; do
     if grep -En "$platform" "$header"; then echo "a host interface needs a platform header: $header"; fail=1; fi
 done

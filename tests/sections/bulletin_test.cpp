@@ -27,17 +27,7 @@ constexpr ClockReading kSampleEvening{1993, 3, 14, 21, 5, 7};
 TEST(BulletinStyles, EveryGlyphComesFromTheStyle) {
     const BulletinMode fifth{5, false, '#', '-', '+', '!', "Ascii with made-up glyphs", 7};
     std::vector<std::string> expected = PageLines(ReadGolden("sample_code4.txt"));
-    for (std::string& line : expected) {
-        bool rule = line.find_first_not_of("=|") == std::string::npos;
-        for (char& c : line) {
-            if (rule)
-                c = c == '=' ? '-' : '+';
-            else if (c == '|')
-                c = '#';
-            else if (c == '*')
-                c = '!';
-        }
-    }
+    for (std::string& line : expected) line = WithGlyphs(line, fifth);
     EXPECT_EQ(PageLines(BuildBulletin(fifth, SampleBoard(), kSampleEvening)), expected);
 }
 

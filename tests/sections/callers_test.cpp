@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "styles_for_tests.h"
+
 #include "ansi.h"
 
 #include "page_lines.h"
@@ -22,8 +24,7 @@ const char* const kNames[] = {"Alpha User", "Bravo User", "Charlie User", "Delta
 LastCallers Callers(int count) {
     LastCallers callers;
     callers.count = count;
-    for (int i = 0; i < count && i < kShownCallers; ++i)
-        callers.first[i] = {1201 + i, i < 5 ? kNames[i] : "Other User"};
+    for (int i = 0; i < count && i < kShownCallers; ++i) callers.first[i] = {1201 + i, kNames[i]};
     return callers;
 }
 
@@ -120,7 +121,7 @@ TEST(CallersBlock, CallerNamesLoseTheirControlBytes) {
     EXPECT_EQ(plain[1].substr(35), " 1201 - ");  // an empty name ends after the dash
 }
 
-TEST(CallersBlock, ColoursInTheAnsiCodes) {
+TEST(CallersBlock, ColorsInTheAnsiCodes) {
     const std::string magenta = Ansi(5), yellow = Ansi(14), lightRed = Ansi(12), red = Ansi(4),
                       lightMagenta = Ansi(13), cyan = Ansi(3), lightBlue = Ansi(9);
     std::vector<std::string> lines = Block(2, WorkedExampleToday(), Callers(4));

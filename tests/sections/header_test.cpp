@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "styles_for_tests.h"
+
 #include "ansi.h"
 
 #include "page_lines.h"
@@ -28,7 +30,7 @@ TEST(HeaderBlock, WorkedExampleInPlainCodes) {
     }
 }
 
-TEST(HeaderBlock, TitleLineInColourCodes) {
+TEST(HeaderBlock, TitleLineInColorCodes) {
     for (int code : {1, 2}) {
         EXPECT_EQ(Header(code, "", kWorkedExample)[0],
                   Ansi(12) + kBlink + "                      Vantle" + kOff + Ansi(9) + " v1.1")
@@ -36,7 +38,7 @@ TEST(HeaderBlock, TitleLineInColourCodes) {
     }
 }
 
-TEST(HeaderBlock, ClockLineColours) {
+TEST(HeaderBlock, ClockLineColors) {
     std::string line = Header(2, "Board", kWorkedExample)[1];
     EXPECT_EQ(line.substr(0, 24), Ansi(2) + "Time: " + Ansi(10));
     EXPECT_NE(line.find(Ansi(2) + "Date: " + Ansi(10) + "3/07/1994"), std::string::npos);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "styles_for_tests.h"
+
 #include "ansi.h"
 
 #include "page_lines.h"
@@ -19,10 +21,7 @@ const std::vector<std::string> kPlainHeading = {
     "  Date  |Activ|Call|%Activ|User|User|Post|Post|Mail|Errs|#ULs|UL-k |#DLs|DL-k",
     "========|=====|====|======|====|====|====|====|====|====|====|=====|====|======"};
 
-std::string ToIbm(std::string text) {
-    for (char& c : text) c = c == '|' ? '\xB3' : c == '=' ? '\xCD' : c;
-    return text;
-}
+std::string ToIbm(const std::string& text) { return WithGlyphs(text, ModeForCode(3)); }
 
 TEST(WeekHeading, PlainAscii) { EXPECT_EQ(PageLines(Heading(4)), kPlainHeading); }
 
@@ -36,7 +35,7 @@ TEST(WeekHeading, CodePage437) {
     EXPECT_EQ(lines[2], rule);
 }
 
-TEST(WeekHeading, ColourAroundEverySeparator) {
+TEST(WeekHeading, ColorAroundEverySeparator) {
     const std::string blue = Ansi(1), lightCyan = Ansi(11);
     std::vector<std::string> lines = PageLines(Heading(2));
     ASSERT_EQ(lines.size(), 3u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "styles_for_tests.h"
+
 #include "ansi.h"
 
 #include "page_lines.h"
@@ -9,7 +11,7 @@
 
 namespace {
 
-// The sample board's week: the worked example's figures.
+// The sample board's week.
 const DayFigures& kToday = kSampleToday;
 History WorkedHistory() { return SampleHistory(); }
 
@@ -42,15 +44,8 @@ TEST(WeekRows, CodePage437DiffersOnlyInMarkerAndRule) {
     std::vector<std::string> plain = Rows(4, DayStatsFrom(kToday), WorkedHistory());
     std::vector<std::string> ibm = Rows(3, DayStatsFrom(kToday), WorkedHistory());
     ASSERT_EQ(plain.size(), ibm.size());
-    for (std::size_t line = 0; line < plain.size(); ++line) {
-        std::string expected = plain[line];
-        bool rule = expected == kRule;
-        for (char& c : expected) {
-            if (c == '*') c = '\xAE';
-            if (rule) c = c == '=' ? '\xCD' : '\xD8';
-        }
-        EXPECT_EQ(ibm[line], expected) << "line " << line;
-    }
+    for (std::size_t line = 0; line < plain.size(); ++line)
+        EXPECT_EQ(ibm[line], WithGlyphs(plain[line], ModeForCode(3))) << "line " << line;
 }
 
 // A day row's marker slots, one per value column, read from a plain-code row.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "styles_for_tests.h"
+
 namespace {
 
 std::string Esc(const char* literal) { return std::string("\x1b") + literal; }

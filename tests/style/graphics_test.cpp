@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "styles_for_tests.h"
+
 #include "ansi.h"
 
 #include "style/color.h"

@@ -75,6 +75,10 @@ void WriteBoard(const std::string& directory, const BoardFiles& files) {
     WriteFileBytes(directory + "/DATA/Zlog.Dat", files.zlog);
 }
 
+void TruncateFile(const std::string& path, long long size) {
+    if (truncate(path.c_str(), size) != 0) throw std::runtime_error("cannot truncate " + path);
+}
+
 void EditFile(const std::string& path, const std::function<void(std::string&)>& change) {
     std::string bytes = ReadFileBytes(path);
     change(bytes);

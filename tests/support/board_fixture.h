@@ -30,6 +30,9 @@ std::vector<std::string> DirectoryEntries(const std::string& path);
 // board's data path). An empty Laston or Zlog text is still written as an empty file.
 void WriteBoard(const std::string& directory, const BoardFiles& files);
 
+// Cuts a file to `size` bytes.
+void TruncateFile(const std::string& path, long long size);
+
 // Reads a file, lets `change` change its bytes, and writes them back.
 void EditFile(const std::string& path, const std::function<void(std::string&)>& change);
 // The same for the status record of the board in `directory`, decoded and encoded again.

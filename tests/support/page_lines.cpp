@@ -1,5 +1,18 @@
 #include "page_lines.h"
 
+std::string WithGlyphs(std::string plainLine, const BulletinMode& style) {
+    bool rule = !plainLine.empty() && plainLine.find_first_not_of("=|") == std::string::npos;
+    for (char& c : plainLine) {
+        if (rule)
+            c = c == '=' ? style.doubleLine : style.crossing;
+        else if (c == '|')
+            c = style.bar;
+        else if (c == '*')
+            c = style.marker;
+    }
+    return plainLine;
+}
+
 std::vector<std::string> PageLines(const std::string& page) {
     std::vector<std::string> lines;
     std::size_t at = 0;

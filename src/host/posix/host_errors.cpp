@@ -1,5 +1,7 @@
 #include "host/posix/host_errors.h"
 
+#include "host/posix/dos_paths.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,11 +13,6 @@ std::string DirectoryPart(const std::string& name) {
     std::string::size_type slash = name.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
