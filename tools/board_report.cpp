@@ -52,6 +52,9 @@ std::string Shown(std::string_view text) {
     return shown + "\"";
 }
 
+// A board may keep years of callers; the listing stops here and counts the rest.
+constexpr std::size_t kListedCallers = 100;
+
 // A directory the data path led to, or that it fits none.
 std::string ShownOrNone(const std::string& directory) {
     return directory.empty() ? "none fits" : ShownName(directory);
@@ -140,8 +143,10 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
 
 // Finds and reads a whole data file as vantle finds it; false, with the failure noted,
 // when its path fits nowhere or it cannot be read.
+// Finds and reads the first `listed` bytes of a data file as vantle finds it; false, with
+// the failure noted, when its path fits nowhere or it cannot be read.
 bool ReadDataFile(Inspection& inspection, const StatusRecord& status, const char* fileName,
-                  std::string& name, BoardFileBytes& file) {
+                  std::size_t listed, std::string& name, BoardFileBytes& file) {
     Result<std::string> found = FindDataFile(status.dataPath, fileName);
     name = found.value;
     if (found.failure) {
@@ -150,21 +155,15 @@ bool ReadDataFile(Inspection& inspection, const StatusRecord& status, const char
         Fails(inspection, *found.failure);
         return false;
     }
-    // Its size first, then all of it, so that every record can be listed.
-    if (!ReadAsVantleDoes(inspection, fileName, name, 0, file)) return false;
-    Result<BoardFileBytes> whole = ReadSettledBoardFile(name, static_cast<std::size_t>(file.size));
-    if (whole.failure) {
-        Fails(inspection, *whole.failure);
-        return false;
-    }
-    file = whole.value;
-    return true;
+    return ReadAsVantleDoes(inspection, fileName, name, listed, file);
 }
 
 void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
     std::string name;
     BoardFileBytes file;
-    if (!ReadDataFile(inspection, status, "Laston.Dat", name, file)) return;
+    if (!ReadDataFile(inspection, status, "Laston.Dat", kListedCallers * kLastCallerSize, name,
+                      file))
+        return;
     std::int64_t count = 0;
     for (std::size_t at = 0; at + kLastCallerSize <= file.bytes.size(); at += kLastCallerSize) {
         std::string_view record = std::string_view(file.bytes).substr(at, kLastCallerSize);
@@ -181,6 +180,9 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
         Fails(inspection, *decoded.failure);
         return;
     }
+    std::int64_t unlisted = decoded.value.count - count;
+    if (unlisted > 0) inspection.out << "  and " << unlisted << " more\n";
+    count = decoded.value.count;
     if (count == 0)
         inspection.out << "  no records: the bulletin says no users logged in so far today\n";
     else
@@ -192,7 +194,7 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
 void InspectHistory(Inspection& inspection, const StatusRecord& status) {
     std::string name;
     BoardFileBytes file;
-    if (!ReadDataFile(inspection, status, "Zlog.Dat", name, file)) return;
+    if (!ReadDataFile(inspection, status, "Zlog.Dat", kHistoryBytesNeeded, name, file)) return;
     WriteDayHeading(inspection.out);
     std::int64_t days = static_cast<std::int64_t>(file.bytes.size() / kDayStatsSize);
     for (int day = 0; day < std::min<std::int64_t>(days, kHistoryDays); ++day) {
@@ -208,7 +210,7 @@ void InspectHistory(Inspection& inspection, const StatusRecord& status) {
         Fails(inspection, *decoded.failure);
         return;
     }
-    std::int64_t further = days - kHistoryDays;
+    std::int64_t further = static_cast<std::int64_t>(file.size / kDayStatsSize) - kHistoryDays;
     if (further > 0)
         inspection.out << "  and " << further << " older " << (further == 1 ? "day" : "days")
                        << ", which vantle does not read\n";

@@ -97,7 +97,8 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
 }  // namespace
 
 int RunVantle(int argc, char** argv) {
-    GuardStandardStreams();
+    // A file opened now could become standard output, and the report would go into it.
+    if (!GuardStandardStreams()) return ExitStatusOf(ErrorNumber::GeneralFailure);
     InstallInterruptHandlers();
     Console console = ConsoleOn(Stream::Error);
     std::mt19937 random(SeedFromTimeOfDay());

@@ -156,3 +156,27 @@ TEST(BoardReport, VersionIsVantlesVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Years of callers: vantle-board lists a hundred and counts the rest, as vantle reads
+// only what it shows, and both end the same way on a cut-short last record.
+TEST(BoardReport, HugeLastCallersFileIsCountedNotRead) {
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    TruncateFile(temp.path + "/DATA/Laston.Dat", 2000000LL * 74);
+    RunResult report = RunProgram(temp.path, {}, Inspector());
+    EXPECT_EQ(report.status, 0) << report.out;
+    EXPECT_NE(report.out.find("\n  100  number 0, userName \"\"\n  and 1999900 more\n"),
+              std::string::npos)
+        << report.out.substr(0, 2000);
+    EXPECT_LT(report.out.size(), 20000u);
+
+    TruncateFile(temp.path + "/DATA/Laston.Dat", 1LL << 40);  // a terabyte, and not whole
+    report = RunProgram(temp.path, {}, Inspector());
+    RunResult vantle = RunProgram(temp.path, {"1", "page"});
+    EXPECT_EQ(report.status, 100);
+    EXPECT_EQ(vantle.status, 100);
+}
+
+}  // namespace

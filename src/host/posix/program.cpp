@@ -8,13 +8,16 @@
 
 #include "host/posix/host_errors.h"
 
-void GuardStandardStreams() {
+bool GuardStandardStreams() {
     for (int handle = 0; handle <= 2; ++handle) {
         if (fcntl(handle, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is the closed one.
         int null = open("/dev/null", O_RDWR);
-        // The lowest free descriptor is the closed one; anything else is not ours to keep.
-        if (null >= 0 && null != handle) close(null);
+        if (null == handle) continue;
+        if (null >= 0) close(null);
+        return false;
     }
+    return true;
 }
 
 std::string ProgramPath() {
