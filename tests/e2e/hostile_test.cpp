@@ -41,6 +41,17 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
     text.replace(text.find(from), from.size(), to);
 }
 
+void Link(const std::string& target, const std::string& path) {
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+}
+
+// `count` directories of 250 letters, one inside the other.
+std::string DeepDirectory(int count) {
+    std::string path;
+    for (int i = 0; i < count; ++i) path += (i == 0 ? "" : "/") + std::string(250, 'd');
+    return path;
+}
+
 const HostileCase kCases[] = {
     {"standard error closed", [](HostileRun& s) { s.options.closed = {2}; }, 0, ""},
     {"standard output and input closed",
@@ -124,6 +135,36 @@ const HostileCase kCases[] = {
          };
      },
      0, ""},
+    // Every name a plain create accepts.
+    {"bulletin name of 4094 bytes",
+     [](HostileRun& s) {
+         std::string name;
+         while (name.size() < 4094 - std::string("VANTLE.ANS").size()) name += "./";
+         s.arguments[1] = name + "VANTLE.ANS";
+         ASSERT_EQ(s.arguments[1].size(), 4094u);
+     },
+     0, ""},
+    {"bulletin through links whose names joined pass PATH_MAX",
+     [](HostileRun& s) {
+         // Each link is short, and the kernel follows each from its own directory; the
+         // names put one after another come to over 5000 bytes.
+         std::string deep = DeepDirectory(10), up;
+         for (int i = 0; i < 10; ++i) up += "../";
+         MakeDirectory(s.board + "/" + deep);
+         Link(deep + "/back", s.board + "/chain");
+         Link(up + "chain2", s.board + "/" + deep + "/back");
+         Link(deep + "/back2", s.board + "/chain2");
+         Link(up + "VANTLE.ANS", s.board + "/" + deep + "/back2");
+         s.arguments[1] = "chain";
+     },
+     0, ""},
+    {"bulletin link dangling into a missing directory",
+     [](HostileRun& s) {
+         MakeDirectory(s.board + "/pages");
+         Link("gone/VANTLE.ANS", s.board + "/pages/link");
+         s.arguments[1] = "pages/link";
+     },
+     3, "Runtime error 003 at create pages/gone: No such file or directory.\r\n"},
 };
 
 class Hostile : public testing::TestWithParam<HostileCase> {};
@@ -136,6 +177,7 @@ TEST_P(Hostile, FailsCleanlyOrMakesThePage) {
     WriteBoard(temp.path, SampleBoardFiles());
     WriteFileBytes(temp.path + "/VANTLE.ANS", kOldPage);
     c.prepare(setup);
+    if (HasFatalFailure()) return;
     std::vector<std::string> before = DirectoryEntries(temp.path);
     BoardSnapshot board = SnapshotBoard(temp.path);
 

@@ -1,8 +1,12 @@
 #include "host/posix/bulletin_calls.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
-#include <cstdio>
+int CreateBulletinFile(int directory, const char* name, mode_t mode) {
+    return openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
 
 ssize_t WriteBulletinBytes(int handle, const void* bytes, std::size_t count) {
     return write(handle, bytes, count);
@@ -12,4 +16,6 @@ int SyncBulletin(int handle) { return fsync(handle); }
 
 int CloseBulletin(int handle) { return close(handle); }
 
-int RenameBulletin(const char* from, const char* to) { return std::rename(from, to); }
+int RenameBulletin(int directory, const char* from, const char* to) {
+    return renameat(directory, from, directory, to);
+}

@@ -46,6 +46,7 @@ struct FaultCase {
 };
 
 const FaultCase kFaults[] = {
+    {"create_disk_full", {FailingStep::Create, ENOSPC}, 101, "create", "No space left on device"},
     {"write_disk_full", {FailingStep::Write, ENOSPC}, 101, "write", "No space left on device"},
     {"write_stores_nothing", {FailingStep::Write, 0}, 101, "write", "No space left on device"},
     {"write_quota", {FailingStep::Write, EDQUOT}, 101, "write", "Disk quota exceeded"},

@@ -1,10 +1,11 @@
 // The bulletin's system calls for the fault tests: each can be made to fail.
 #include "failing_bulletin_calls.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "host/posix/bulletin_calls.h"
 
@@ -20,6 +21,11 @@ bool Failing(FailingStep step) {
 
 }  // namespace
 
+int CreateBulletinFile(int directory, const char* name, mode_t mode) {
+    if (Failing(FailingStep::Create)) return -1;
+    return openat(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
 ssize_t WriteBulletinBytes(int handle, const void* bytes, std::size_t count) {
     if (Failing(FailingStep::Write)) return hostFault.error == 0 ? 0 : -1;
     // A write that stores a byte at a time must still leave the whole page.
@@ -34,6 +40,6 @@ int CloseBulletin(int handle) {
     return Failing(FailingStep::Close) ? -1 : result;
 }
 
-int RenameBulletin(const char* from, const char* to) {
-    return Failing(FailingStep::Rename) ? -1 : std::rename(from, to);
+int RenameBulletin(int directory, const char* from, const char* to) {
+    return Failing(FailingStep::Rename) ? -1 : renameat(directory, from, directory, to);
 }

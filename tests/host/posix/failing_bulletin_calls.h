@@ -3,7 +3,7 @@
 #include <cstddef>
 
 // Which of the calls that put the bulletin in place fails, and how.
-enum class FailingStep { None, Write, ShortWrites, Sync, Close, Rename };
+enum class FailingStep { None, Create, Write, ShortWrites, Sync, Close, Rename };
 
 struct HostFault {
     FailingStep step = FailingStep::None;
