@@ -135,6 +135,25 @@ const HostileCase kCases[] = {
          };
      },
      0, ""},
+    // The board finds its files whatever their case: a page under a board file's name in
+    // another case would be found in the file's place on every later run.
+    {"bulletin named as Laston.Dat on a board whose file is LASTON.DAT",
+     [](HostileRun& s) {
+         ASSERT_EQ(
+             rename((s.board + "/DATA/Laston.Dat").c_str(), (s.board + "/DATA/LASTON.DAT").c_str()),
+             0);
+         s.arguments[1] = "DATA/Laston.Dat";
+     },
+     5, "Runtime error 005 at create DATA/Laston.Dat: is the board's own DATA/LASTON.DAT.\r\n"},
+    {"bulletin named as Status.Dat in lower case",
+     [](HostileRun& s) { s.arguments[1] = "status.dat"; }, 5,
+     "Runtime error 005 at create status.dat: is the board's own Status.Dat.\r\n"},
+    {"bulletin link to Zlog.Dat in capitals by a roundabout way",
+     [](HostileRun& s) {
+         Link("DATA/../DATA/ZLOG.DAT", s.board + "/page");
+         s.arguments[1] = "page";
+     },
+     5, "Runtime error 005 at create page: is the board's own DATA/Zlog.Dat.\r\n"},
     // Every name a plain create accepts.
     {"bulletin name of 4094 bytes",
      [](HostileRun& s) {

@@ -125,6 +125,17 @@ bool IsSameFile(const struct stat& file, const std::string& other) {
            info.st_ino == file.st_ino;
 }
 
+// The board finds its files whatever their case, so a file in a board file's directory
+// under its name in another case would be found in its place.
+bool TakesBoardFilesPlace(const BulletinPlace& place, const std::string& boardFile) {
+    NameParts board = SplitName(boardFile);
+    struct stat boardDirectory, directory;
+    return SameNameIgnoringCase(board.entry, place.entry) &&
+           stat(board.directory.c_str(), &boardDirectory) == 0 &&
+           fstat(place.directory, &directory) == 0 && boardDirectory.st_dev == directory.st_dev &&
+           boardDirectory.st_ino == directory.st_ino;
+}
+
 Failure BoardFileRefused(const BulletinFile& file, const std::string& boardFile) {
     return {ErrorNumber::AccessDenied, "create " + file.name + ": is the board's own " + boardFile};
 }
@@ -133,6 +144,13 @@ std::optional<Failure> RefuseBoardFile(const BulletinFile& file, const struct st
                                        const std::vector<std::string>& boardFiles) {
     for (const std::string& boardFile : boardFiles)
         if (IsSameFile(found, boardFile)) return BoardFileRefused(file, boardFile);
+    return std::nullopt;
+}
+
+std::optional<Failure> RefuseBoardFilesPlace(const BulletinFile& file,
+                                             const std::vector<std::string>& boardFiles) {
+    for (const std::string& boardFile : boardFiles)
+        if (TakesBoardFilesPlace(file.place, boardFile)) return BoardFileRefused(file, boardFile);
     return std::nullopt;
 }
 
@@ -184,6 +202,7 @@ std::optional<Failure> Create(BulletinFile& file, const std::vector<std::string>
     Result<BulletinPlace> place = FindBulletinPlace(file.name);
     file.place = place.value;
     if (place.failure) return place.failure;
+    if (std::optional<Failure> refusal = RefuseBoardFilesPlace(file, boardFiles)) return refusal;
     if (file.place.exists) return PrepareReplacement(file);
     // A plain create's mode: 0666 less the umask, or what the directory's default access
     // list gives.
