@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "board_fixture.h"
@@ -50,6 +51,22 @@ std::string DeepDirectory(int count) {
     std::string path;
     for (int i = 0; i < count; ++i) path += (i == 0 ? "" : "/") + std::string(250, 'd');
     return path;
+}
+
+bool CanMountPrivately() {
+    static const bool can =
+        std::system("unshare -m --propagation private mount --bind / / >/dev/null 2>&1") == 0;
+    return can;
+}
+
+// Runs the program in a mount namespace of its own, after `mounts` (shell commands run in
+// the board's directory), so that the mounts end with the run.
+void RunAfterMounts(HostileRun& s, const std::string& mounts) {
+    if (!CanMountPrivately()) GTEST_SKIP() << "this host lets no test make a mount namespace";
+    s.options.program = "/usr/bin/unshare";
+    std::string script = "set -e; " + mounts + "; exec \"$0\" 1 VANTLE.ANS";
+    s.arguments = {"-m", "--propagation", "private", "sh", "-c", script, VANTLE_BINARY};
+    s.page = [] { return ReadGolden("sample_code1.txt"); };
 }
 
 const HostileCase kCases[] = {
@@ -154,6 +171,25 @@ const HostileCase kCases[] = {
          s.arguments[1] = "page";
      },
      5, "Runtime error 005 at create page: is the board's own DATA/Zlog.Dat.\r\n"},
+    // Where writing the old bulletin in place works, the run works.
+    {"bulletin mounted on itself, which cannot be renamed over",
+     [](HostileRun& s) { RunAfterMounts(s, "mount --bind VANTLE.ANS VANTLE.ANS"); }, 0, ""},
+    {"directory read-only with the bulletin mounted writable",
+     [](HostileRun& s) {
+         RunAfterMounts(s,
+                        "d=$(pwd); mount --bind \"$d\" \"$d\"; mount -o remount,bind,ro \"$d\"; "
+                        "cd \"$d\"; mount --bind VANTLE.ANS VANTLE.ANS; "
+                        "mount -o remount,bind,rw VANTLE.ANS");
+     },
+     0, ""},
+    {"another user's writable bulletin in a sticky world-writable directory",
+     [](HostileRun& s) {
+         if (!RunningAsRoot()) GTEST_SKIP() << "only root can run the program as another user";
+         ASSERT_EQ(chmod(s.board.c_str(), 01777), 0);
+         ASSERT_EQ(chmod((s.board + "/VANTLE.ANS").c_str(), 0666), 0);
+         s.options.asUnprivilegedUser = true;
+     },
+     0, ""},
     // Every name a plain create accepts.
     {"bulletin name of 4094 bytes",
      [](HostileRun& s) {
@@ -196,7 +232,7 @@ TEST_P(Hostile, FailsCleanlyOrMakesThePage) {
     WriteBoard(temp.path, SampleBoardFiles());
     WriteFileBytes(temp.path + "/VANTLE.ANS", kOldPage);
     c.prepare(setup);
-    if (HasFatalFailure()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     std::vector<std::string> before = DirectoryEntries(temp.path);
     BoardSnapshot board = SnapshotBoard(temp.path);
 

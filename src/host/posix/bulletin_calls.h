@@ -10,6 +10,9 @@
 
 // Creates the new file `name`, which must not exist yet, in the open `directory`.
 int CreateBulletinFile(int directory, const char* name, mode_t mode);
+// Makes sure the file system holds room for `length` bytes of the file, without changing
+// its length; -1 with ENOTSUP when it cannot say.
+int ReserveBulletinSpace(int handle, off_t length);
 ssize_t WriteBulletinBytes(int handle, const void* bytes, std::size_t count);
 int SyncBulletin(int handle);
 int CloseBulletin(int handle);

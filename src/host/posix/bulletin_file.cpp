@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ namespace {
 // How the page reaches its name.
 enum class BulletinWay {
     Replace,  // a new file beside the name, renamed over it once complete
-    InPlace,  // the directory refuses new files but the old bulletin may be written
+    InPlace,  // written into the old bulletin, which a new file could not stand in for
     Direct,   // a terminal, pipe or device: nothing can be renamed over it
 };
 
@@ -35,7 +36,7 @@ struct BulletinFile {
     std::string name;     // as given, for reports
     BulletinPlace place;  // the file the name leads to, symbolic links followed
     int handle = -1;      // where the page is written
-    int oldHandle = -1;   // the old bulletin, open for writing, until a new file is made
+    int oldHandle = -1;   // the old bulletin, open for writing, while a new file is made
     BulletinWay way = BulletinWay::Replace;
     NewName newName = {};
 };
@@ -175,14 +176,13 @@ std::optional<Failure> PrepareReplacement(BulletinFile& file) {
                             O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (file.oldHandle < 0) return Fail("create", file, errno);
     int error = CreateNewFile(file, 0600);
-    // The directory refuses new files, but the old bulletin may be written.
-    if (error == EACCES || error == EPERM) {
+    // The directory refuses new files, or is read-only with the bulletin mounted writable
+    // on it, but the old bulletin may be written.
+    if (error == EACCES || error == EPERM || error == EROFS) {
         WriteInPlace(file);
         return std::nullopt;
     }
     if (error != 0) return Fail("create", file, error);
-    close(file.oldHandle);
-    file.oldHandle = -1;
     const struct stat& old = file.place.file;
     // Root replacing another user's bulletin keeps it theirs; others cannot, and need not.
     [[maybe_unused]] int ignored = fchown(file.handle, old.st_uid, old.st_gid);
@@ -231,17 +231,46 @@ std::optional<Failure> SyncAndClose(BulletinFile& file) {
     return std::nullopt;
 }
 
+// Overwriting the old page is only begun once the whole new one is sure to fit, so that a
+// full disk or a size limit leaves yesterday's page as it was.
+std::optional<Failure> ReserveRoom(BulletinFile& file, std::size_t length) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        length > limit.rlim_cur)
+        return Fail("write", file, EFBIG);
+    if (length == 0) return std::nullopt;
+    int reserved;
+    do reserved = ReserveBulletinSpace(file.handle, static_cast<off_t>(length));
+    while (reserved != 0 && errno == EINTR);
+    // A file system that cannot reserve room is written as it comes, as a plain write would.
+    bool noRoom = errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO;
+    if (reserved != 0 && noRoom) return Fail("write", file, errno);
+    return std::nullopt;
+}
+
 std::optional<Failure> CommitInPlace(BulletinFile& file, std::string_view page) {
-    if (ftruncate(file.handle, 0) != 0) return Fail("write", file, errno);
+    if (std::optional<Failure> failure = ReserveRoom(file, page.size())) return failure;
     if (std::optional<Failure> failure = WriteAll(file, page)) return failure;
+    if (ftruncate(file.handle, static_cast<off_t>(page.size())) != 0)
+        return Fail("write", file, errno);
     return SyncAndClose(file);
 }
 
 std::optional<Failure> CommitReplacement(BulletinFile& file, std::string_view page) {
     if (std::optional<Failure> failure = WriteAll(file, page)) return failure;
     if (std::optional<Failure> failure = SyncAndClose(file)) return failure;
-    if (int error = RenameNewFile(file)) return Fail("replace", file, error);
-    return std::nullopt;
+    int error = RenameNewFile(file);
+    if (error == 0) {
+        if (file.oldHandle >= 0) close(file.oldHandle);
+        return std::nullopt;
+    }
+    // A bulletin mounted on its own, another user's in a sticky directory or one across
+    // file systems cannot be renamed over, but it can still be written.
+    bool refused = error == EBUSY || error == EPERM || error == EXDEV;
+    if (!refused || file.oldHandle < 0) return Fail("replace", file, error);
+    RemovePendingBulletin();
+    WriteInPlace(file);
+    return CommitInPlace(file, page);
 }
 
 std::optional<Failure> Commit(BulletinFile& file, std::string_view page) {
