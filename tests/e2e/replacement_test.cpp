@@ -1,7 +1,10 @@
 // How a new page takes the place of the old one.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "board_fixture.h"
 #include "golden.h"
@@ -106,6 +109,112 @@ TEST(Replacement, DirectoryThatRefusesNewFilesWithoutAnOldBulletinIsAccessRefuse
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out, "Runtime error 005 at create pages/VANTLE.ANS: Permission denied.\r\n");
     EXPECT_EQ(DirectoryEntries(board.Path("pages")), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Who may read and write the bulletin, and under which names, stays as it was: where a
+// new file cannot carry all of that, the page is written into the old one.
+
+// The file's access list as the file system stores it, or "" when it has none.
+std::string AccessList(const std::string& path) {
+    char list[4096];
+    ssize_t size = lgetxattr(path.c_str(), "system.posix_acl_access", list, sizeof list);
+    return size < 0 ? "" : std::string(list, static_cast<std::size_t>(size));
+}
+
+TEST(Replacement, AccessListOfTheOldBulletinIsKept) {
+    if (access("/usr/bin/setfacl", X_OK) != 0)
+        GTEST_SKIP() << "setfacl is not installed: apt-get install acl";
+    Board board;
+    std::string page = board.Path("VANTLE.ANS");
+    WriteFileBytes(page, "old page");
+    chmod(page.c_str(), 0600);
+    if (std::system(("setfacl -m u:nobody:rw " + page + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "the file system of " << page << " keeps no access lists";
+    std::string list = AccessList(page);
+    ASSERT_NE(list, "");
+    ino_t inode = StatOf(page).st_ino;
+
+    ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_NE(StatOf(page).st_ino, inode) << "root's run replaces the file";
+    EXPECT_EQ(AccessList(page), list);
+    EXPECT_EQ(StatOf(page).st_mode & 07777, 0660u);
+    EXPECT_EQ(ReadFileBytes(page), ExpectedPage(4));
+
+    // The list still lets nobody write it, though not make files beside it.
+    RunOptions asNobody;
+    asNobody.asUnprivilegedUser = true;
+    RunResult run = RunProgram(board.temp.path, {"1", "VANTLE.ANS"}, asNobody);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(page), ExpectedPage(1));
+    EXPECT_EQ(AccessList(page), list);
+}
+
+struct OwnerCase {
+    uid_t owner;
+    gid_t group;
+    bool inPlace;  // nobody's new file could not carry this owner and group
+};
+
+// Run by nobody in a directory where nobody may make and rename files.
+TEST(Replacement, UserWhoCannotGiveAFileAwayWritesItInPlace) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "only root can run the program as another user";
+    const uid_t nobody = 65534, root = 0;
+    for (OwnerCase c : {OwnerCase{root, root, true}, OwnerCase{nobody, root, true},
+                        OwnerCase{nobody, nobody, false}}) {
+        Board board;
+        chmod(board.temp.path.c_str(), 0777);
+        std::string page = board.Path("VANTLE.ANS");
+        WriteFileBytes(page, std::string(9000, 'x'));
+        ASSERT_EQ(chown(page.c_str(), c.owner, c.group), 0);
+        chmod(page.c_str(), 0666);
+        ino_t inode = StatOf(page).st_ino;
+        RunOptions options;
+        options.asUnprivilegedUser = true;
+        RunResult run = RunProgram(board.temp.path, {"4", "VANTLE.ANS"}, options);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(ReadFileBytes(page), ExpectedPage(4));
+        struct stat after = StatOf(page);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+        EXPECT_EQ(after.st_ino == inode, c.inPlace) << c.owner << ":" << c.group;
+        EXPECT_EQ(DirectoryEntries(board.temp.path),
+                  (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
+    }
+}
+
+TEST(Replacement, BulletinWithAnotherNameIsWrittenInPlace) {
+    Board board;
+    WriteFileBytes(board.Path("VANTLE.ANS"), std::string(9000, 'x'));
+    ASSERT_EQ(link(board.Path("VANTLE.ANS").c_str(), board.Path("COPY.ANS").c_str()), 0);
+    ino_t inode = StatOf(board.Path("VANTLE.ANS")).st_ino;
+    ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(board.Path("COPY.ANS")), ExpectedPage(4));
+    EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_ino, inode);
+    EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_nlink, 2u);
+    EXPECT_EQ(DirectoryEntries(board.temp.path),
+              (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
+}
+
+// Written in place, the page would overwrite the first 2048 bytes of the old one and then
+// stop; it is refused before a byte is written.
+TEST(Replacement, PageOverTheSizeLimitLeavesABulletinWrittenInPlaceWhole) {
+    Board board;
+    WriteFileBytes(board.Path("VANTLE.ANS"), "yesterday's page\r\n");
+    ASSERT_EQ(link(board.Path("VANTLE.ANS").c_str(), board.Path("COPY.ANS").c_str()), 0);
+    RunOptions options;
+    options.fileSizeLimit = 2048;
+    RunResult run = RunProgram(board.temp.path, {"1", "VANTLE.ANS"}, options);
+    EXPECT_NE(run.status, 0);
+    std::string report = "at write VANTLE.ANS: File too large.\r\n";
+    EXPECT_TRUE(run.out.size() > report.size() &&
+                run.out.compare(run.out.size() - report.size(), report.size(), report) == 0)
+        << run.out;
+    EXPECT_EQ(ReadFileBytes(board.Path("COPY.ANS")), "yesterday's page\r\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "host/posix/bulletin_calls.h"
 #include "host/posix/bulletin_place.h"
@@ -48,6 +50,9 @@ BulletinFile bulletin;
 // name, then its directory, which is set last and taken first.
 NewName pendingName;
 std::atomic<int> pendingDirectory{-1};
+
+// The access list that says who besides the owner may read or write a file.
+const char kAccessList[] = "system.posix_acl_access";
 
 Failure Fail(const char* operation, const BulletinFile& file, int error) {
     return FileFailure(operation, file.name, error, Direction::Writing);
@@ -113,11 +118,46 @@ int RenameNewFile(BulletinFile& file) {
     return error;
 }
 
+void DropNewFile(BulletinFile& file) {
+    close(file.handle);
+    file.handle = -1;
+    RemovePendingBulletin();
+}
+
 // From here the page goes into the old bulletin itself.
 void WriteInPlace(BulletinFile& file) {
     file.way = BulletinWay::InPlace;
     file.handle = file.oldHandle;
     file.oldHandle = -1;
+}
+
+// Only root may give a file away; anyone else keeps the old file by writing it in place.
+bool CarryOwner(int handle, const struct stat& old) {
+    struct stat made;
+    if (fstat(handle, &made) != 0) return false;
+    if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return true;
+    return fchown(handle, old.st_uid, old.st_gid) == 0;
+}
+
+// The old file's access list, or none when it had none: the directory's default list may
+// have given the new file one.
+bool CarryAccessList(int from, int to) {
+    ssize_t size = fgetxattr(from, kAccessList, nullptr, 0);
+    if (size < 0 && (errno == ENODATA || errno == ENOTSUP))
+        return fremovexattr(to, kAccessList) == 0 || errno == ENODATA || errno == ENOTSUP;
+    if (size < 0) return false;
+    std::vector<char> list(static_cast<std::size_t>(size));
+    size = fgetxattr(from, kAccessList, list.data(), list.size());
+    return size >= 0 && fsetxattr(to, kAccessList, list.data(), size, 0) == 0;
+}
+
+// The new file may take the old one's place only with all that says who may read and
+// write it: owner and group first, since a change of owner clears the set-id bits, and
+// the mode last, since an access list sets the mode's bits too.
+bool CarryAccess(const BulletinFile& file) {
+    const struct stat& old = file.place.file;
+    return CarryOwner(file.handle, old) && CarryAccessList(file.oldHandle, file.handle) &&
+           fchmod(file.handle, old.st_mode & 07777) == 0;
 }
 
 bool IsSameFile(const struct stat& file, const std::string& other) {
@@ -168,25 +208,24 @@ std::optional<Failure> OpenOtherFile(BulletinFile& file, const struct stat& foun
     return std::nullopt;
 }
 
-// An existing regular bulletin: a new file is made beside it, unless the directory refuses
-// new files; then the page will be written into the old file.
+// An existing regular bulletin: a new file is made beside it when it can stand in for it
+// completely, otherwise the page will be written into the old file.
 std::optional<Failure> PrepareReplacement(BulletinFile& file) {
     // An old bulletin that may not be written stays untouched and stops the run.
     file.oldHandle = openat(file.place.directory, file.place.entry.c_str(),
                             O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (file.oldHandle < 0) return Fail("create", file, errno);
-    int error = CreateNewFile(file, 0600);
-    // The directory refuses new files, or is read-only with the bulletin mounted writable
-    // on it, but the old bulletin may be written.
-    if (error == EACCES || error == EPERM || error == EROFS) {
+    // Its other names would keep showing yesterday's page.
+    if (file.place.file.st_nlink > 1) {
         WriteInPlace(file);
         return std::nullopt;
     }
-    if (error != 0) return Fail("create", file, error);
-    const struct stat& old = file.place.file;
-    // Root replacing another user's bulletin keeps it theirs; others cannot, and need not.
-    [[maybe_unused]] int ignored = fchown(file.handle, old.st_uid, old.st_gid);
-    if (fchmod(file.handle, old.st_mode & 07777) != 0) return Fail("create", file, errno);
+    int error = CreateNewFile(file, 0600);
+    bool refused = error == EACCES || error == EPERM || error == EROFS;
+    if (error != 0 && !refused) return Fail("create", file, error);
+    if (error == 0 && CarryAccess(file)) return std::nullopt;
+    if (error == 0) DropNewFile(file);
+    WriteInPlace(file);
     return std::nullopt;
 }
 
