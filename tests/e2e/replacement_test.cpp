@@ -1,6 +1,10 @@
 // How a new page takes the place of the old one.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -215,6 +219,68 @@ TEST(Replacement, PageOverTheSizeLimitLeavesABulletinWrittenInPlaceWhole) {
                 run.out.compare(run.out.size() - report.size(), report.size(), report) == 0)
         << run.out;
     EXPECT_EQ(ReadFileBytes(board.Path("COPY.ANS")), "yesterday's page\r\n");
+}
+
+// A file system of 1 KiB blocks in an image, mounted in this test's own mount namespace so
+// that the test can fill it to the last block; `path` is empty where the host cannot.
+struct SmallDisk {
+    SmallDisk() {
+        if (!RunningAsRoot() || access("/usr/sbin/mkfs.ext4", X_OK) != 0) return;
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        std::string image = temp.path + "/disk.img", mounted = temp.path + "/disk";
+        MakeDirectory(mounted);
+        std::string make = "truncate -s 2M " + image;
+        make += " && mkfs.ext4 -q -F -b 1024 -m 0 -O ^has_journal " + image;
+        make += " && mount -o loop " + image + " " + mounted;
+        if (std::system((make + " >/dev/null 2>&1").c_str()) == 0) path = mounted;
+    }
+    ~SmallDisk() {
+        if (!path.empty()) umount2(path.c_str(), MNT_DETACH);
+    }
+    TempDir temp;
+    std::string path;
+};
+
+// Writes files into `directory` until no block is left; the file system gives back what it
+// held for a file's own bookkeeping once the file is on disk.
+void FillToTheLastBlock(const std::string& directory) {
+    char block[1024] = {};
+    for (int file = 0; file < 100; ++file) {
+        struct statvfs disk {};
+        ASSERT_EQ(statvfs(directory.c_str(), &disk), 0);
+        if (disk.f_bavail == 0) return;
+        std::string name = directory + "/fill" + std::to_string(file);
+        int handle = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        while (write(handle, block, sizeof block) > 0) {
+        }
+        fsync(handle);
+        close(handle);
+    }
+    FAIL() << "cannot fill " << directory;
+}
+
+// The old bulletin fills a whole memory page and the new page is longer, so that without
+// room reserved the kernel would store the new page's first memory page over the old one
+// before it found the disk full.
+TEST(Replacement, FullDiskIsFoundBeforeAnOldByteIsOverwritten) {
+    SmallDisk disk;
+    if (disk.path.empty())
+        GTEST_SKIP() << "no small file system here: needs root, mkfs.ext4 and a loop device";
+    Board board;
+    ASSERT_EQ(RunProgram(board.temp.path, {"1", "VANTLE.ANS"}).status, 0);
+    std::size_t memoryPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (ReadFileBytes(board.Path("VANTLE.ANS")).size() <= memoryPage)
+        GTEST_SKIP() << "the page fits in one memory page of this host";
+    std::string page = disk.path + "/VANTLE.ANS", old(memoryPage, 'o');
+    WriteFileBytes(page, old);
+    ASSERT_EQ(link(page.c_str(), (disk.path + "/COPY.ANS").c_str()), 0);  // written in place
+    ASSERT_NO_FATAL_FAILURE(FillToTheLastBlock(disk.path));
+    RunResult run = RunProgram(board.temp.path, {"1", page});
+    EXPECT_EQ(run.status, 101);
+    EXPECT_EQ(run.out, "Runtime error 101 at write " + page + ": No space left on device.\r\n");
+    EXPECT_EQ(ReadFileBytes(page), old);
 }
 
 }  // namespace
