@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "board_fixture.h"
@@ -40,6 +41,33 @@ void MakeFifo(const std::string& path) {
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
+}
+
+void Link(const std::string& target, const std::string& path) {
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+}
+
+// `count` directories of 250 letters, one inside the other.
+std::string DeepDirectory(int count) {
+    std::string path;
+    for (int i = 0; i < count; ++i) path += (i == 0 ? "" : "/") + std::string(250, 'd');
+    return path;
+}
+
+bool CanMountPrivately() {
+    static const bool can =
+        std::system("unshare -m --propagation private mount --bind / / >/dev/null 2>&1") == 0;
+    return can;
+}
+
+// Runs the program in a mount namespace of its own, after `mounts` (shell commands run in
+// the board's directory), so that the mounts end with the run.
+void RunAfterMounts(HostileRun& s, const std::string& mounts) {
+    if (!CanMountPrivately()) GTEST_SKIP() << "this host lets no test make a mount namespace";
+    s.options.program = "/usr/bin/unshare";
+    std::string script = "set -e; " + mounts + "; exec \"$0\" 1 VANTLE.ANS";
+    s.arguments = {"-m", "--propagation", "private", "sh", "-c", script, VANTLE_BINARY};
+    s.page = [] { return ReadGolden("sample_code1.txt"); };
 }
 
 const HostileCase kCases[] = {
@@ -125,6 +153,12 @@ const HostileCase kCases[] = {
          };
      },
      0, ""},
+    {"bulletin a FIFO nobody reads",
+     [](HostileRun& s) {
+         MakeFifo(s.board + "/PIPE");
+         s.arguments[1] = "PIPE";
+     },
+     152, "Runtime error 152 at create PIPE: No such device or address.\r\n"},
     {"data path of a drive's root alone",
      [](HostileRun& s) {
          // C: is the board's directory, and the main directory is C:\BBS.
@@ -136,6 +170,74 @@ const HostileCase kCases[] = {
          s.arguments = {"2", "../VANTLE.ANS"};
      },
      0, ""},
+    // The board finds its files whatever their case: a page under a board file's name in
+    // another case would be found in the file's place on every later run.
+    {"bulletin named as Laston.Dat on a board whose file is LASTON.DAT",
+     [](HostileRun& s) {
+         ASSERT_EQ(
+             rename((s.board + "/DATA/Laston.Dat").c_str(), (s.board + "/DATA/LASTON.DAT").c_str()),
+             0);
+         s.arguments[1] = "DATA/Laston.Dat";
+     },
+     5, "Runtime error 005 at create DATA/Laston.Dat: is the board's own DATA/LASTON.DAT.\r\n"},
+    {"bulletin named as Status.Dat in lower case",
+     [](HostileRun& s) { s.arguments[1] = "status.dat"; }, 5,
+     "Runtime error 005 at create status.dat: is the board's own Status.Dat.\r\n"},
+    {"bulletin link to Zlog.Dat in capitals by a roundabout way",
+     [](HostileRun& s) {
+         Link("DATA/../DATA/ZLOG.DAT", s.board + "/page");
+         s.arguments[1] = "page";
+     },
+     5, "Runtime error 005 at create page: is the board's own DATA/Zlog.Dat.\r\n"},
+    // Where writing the old bulletin in place works, the run works.
+    {"bulletin mounted on itself, which cannot be renamed over",
+     [](HostileRun& s) { RunAfterMounts(s, "mount --bind VANTLE.ANS VANTLE.ANS"); }, 0, ""},
+    {"directory read-only with the bulletin mounted writable",
+     [](HostileRun& s) {
+         RunAfterMounts(s,
+                        "d=$(pwd); mount --bind \"$d\" \"$d\"; mount -o remount,bind,ro \"$d\"; "
+                        "cd \"$d\"; mount --bind VANTLE.ANS VANTLE.ANS; "
+                        "mount -o remount,bind,rw VANTLE.ANS");
+     },
+     0, ""},
+    {"another user's writable bulletin in a sticky world-writable directory",
+     [](HostileRun& s) {
+         if (!RunningAsRoot()) GTEST_SKIP() << "only root can run the program as another user";
+         ASSERT_EQ(chmod(s.board.c_str(), 01777), 0);
+         ASSERT_EQ(chmod((s.board + "/VANTLE.ANS").c_str(), 0666), 0);
+         s.options.asUnprivilegedUser = true;
+     },
+     0, ""},
+    // Every name a plain create accepts.
+    {"bulletin name of 4094 bytes",
+     [](HostileRun& s) {
+         std::string name;
+         while (name.size() < 4094 - std::string("VANTLE.ANS").size()) name += "./";
+         s.arguments[1] = name + "VANTLE.ANS";
+         ASSERT_EQ(s.arguments[1].size(), 4094u);
+     },
+     0, ""},
+    {"bulletin through links whose names joined pass PATH_MAX",
+     [](HostileRun& s) {
+         // Each link is short, and the kernel follows each from its own directory; the
+         // names put one after another come to over 5000 bytes.
+         std::string deep = DeepDirectory(10), up;
+         for (int i = 0; i < 10; ++i) up += "../";
+         MakeDirectory(s.board + "/" + deep);
+         Link(deep + "/back", s.board + "/chain");
+         Link(up + "chain2", s.board + "/" + deep + "/back");
+         Link(deep + "/back2", s.board + "/chain2");
+         Link(up + "VANTLE.ANS", s.board + "/" + deep + "/back2");
+         s.arguments[1] = "chain";
+     },
+     0, ""},
+    {"bulletin link dangling into a missing directory",
+     [](HostileRun& s) {
+         MakeDirectory(s.board + "/pages");
+         Link("gone/VANTLE.ANS", s.board + "/pages/link");
+         s.arguments[1] = "pages/link";
+     },
+     3, "Runtime error 003 at create pages/gone: No such file or directory.\r\n"},
 };
 
 class Hostile : public testing::TestWithParam<HostileCase> {};
@@ -148,6 +250,7 @@ TEST_P(Hostile, FailsCleanlyOrMakesThePage) {
     WriteBoard(temp.path, SampleBoardFiles());
     WriteFileBytes(temp.path + "/VANTLE.ANS", kOldPage);
     c.prepare(setup);
+    if (IsSkipped() || HasFatalFailure()) return;
     std::vector<std::string> before = DirectoryEntries(temp.path);
     BoardSnapshot board = SnapshotBoard(temp.path);
 

@@ -1,7 +1,14 @@
 // How a new page takes the place of the old one.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "board_fixture.h"
 #include "golden.h"
@@ -106,6 +113,174 @@ TEST(Replacement, DirectoryThatRefusesNewFilesWithoutAnOldBulletinIsAccessRefuse
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out, "Runtime error 005 at create pages/VANTLE.ANS: Permission denied.\r\n");
     EXPECT_EQ(DirectoryEntries(board.Path("pages")), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// Who may read and write the bulletin, and under which names, stays as it was: where a
+// new file cannot carry all of that, the page is written into the old one.
+
+// The file's access list as the file system stores it, or "" when it has none.
+std::string AccessList(const std::string& path) {
+    char list[4096];
+    ssize_t size = lgetxattr(path.c_str(), "system.posix_acl_access", list, sizeof list);
+    return size < 0 ? "" : std::string(list, static_cast<std::size_t>(size));
+}
+
+TEST(Replacement, AccessListOfTheOldBulletinIsKept) {
+    if (access("/usr/bin/setfacl", X_OK) != 0)
+        GTEST_SKIP() << "setfacl is not installed: apt-get install acl";
+    Board board;
+    std::string page = board.Path("VANTLE.ANS");
+    WriteFileBytes(page, "old page");
+    chmod(page.c_str(), 0600);
+    if (std::system(("setfacl -m u:nobody:rw " + page + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "the file system of " << page << " keeps no access lists";
+    std::string list = AccessList(page);
+    ASSERT_NE(list, "");
+    ino_t inode = StatOf(page).st_ino;
+
+    ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_NE(StatOf(page).st_ino, inode) << "root's run replaces the file";
+    EXPECT_EQ(AccessList(page), list);
+    EXPECT_EQ(StatOf(page).st_mode & 07777, 0660u);
+    EXPECT_EQ(ReadFileBytes(page), ExpectedPage(4));
+
+    // The list still lets nobody write it, though not make files beside it.
+    RunOptions asNobody;
+    asNobody.asUnprivilegedUser = true;
+    RunResult run = RunProgram(board.temp.path, {"1", "VANTLE.ANS"}, asNobody);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(page), ExpectedPage(1));
+    EXPECT_EQ(AccessList(page), list);
+}
+
+struct OwnerCase {
+    uid_t owner;
+    gid_t group;
+    bool inPlace;  // nobody's new file could not carry this owner and group
+};
+
+// Run by nobody in a directory where nobody may make and rename files.
+TEST(Replacement, UserWhoCannotGiveAFileAwayWritesItInPlace) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "only root can run the program as another user";
+    const uid_t nobody = 65534, root = 0;
+    for (OwnerCase c : {OwnerCase{root, root, true}, OwnerCase{nobody, root, true},
+                        OwnerCase{nobody, nobody, false}}) {
+        Board board;
+        chmod(board.temp.path.c_str(), 0777);
+        std::string page = board.Path("VANTLE.ANS");
+        WriteFileBytes(page, std::string(9000, 'x'));
+        ASSERT_EQ(chown(page.c_str(), c.owner, c.group), 0);
+        chmod(page.c_str(), 0666);
+        ino_t inode = StatOf(page).st_ino;
+        RunOptions options;
+        options.asUnprivilegedUser = true;
+        RunResult run = RunProgram(board.temp.path, {"4", "VANTLE.ANS"}, options);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(ReadFileBytes(page), ExpectedPage(4));
+        struct stat after = StatOf(page);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+        EXPECT_EQ(after.st_ino == inode, c.inPlace) << c.owner << ":" << c.group;
+        EXPECT_EQ(DirectoryEntries(board.temp.path),
+                  (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
+    }
+}
+
+TEST(Replacement, BulletinWithAnotherNameIsWrittenInPlace) {
+    Board board;
+    WriteFileBytes(board.Path("VANTLE.ANS"), std::string(9000, 'x'));
+    ASSERT_EQ(link(board.Path("VANTLE.ANS").c_str(), board.Path("COPY.ANS").c_str()), 0);
+    ino_t inode = StatOf(board.Path("VANTLE.ANS")).st_ino;
+    ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(board.Path("COPY.ANS")), ExpectedPage(4));
+    EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_ino, inode);
+    EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_nlink, 2u);
+    EXPECT_EQ(DirectoryEntries(board.temp.path),
+              (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
+}
+
+// Written in place, the page would overwrite the first 2048 bytes of the old one and then
+// stop; it is refused before a byte is written.
+TEST(Replacement, PageOverTheSizeLimitLeavesABulletinWrittenInPlaceWhole) {
+    Board board;
+    WriteFileBytes(board.Path("VANTLE.ANS"), "yesterday's page\r\n");
+    ASSERT_EQ(link(board.Path("VANTLE.ANS").c_str(), board.Path("COPY.ANS").c_str()), 0);
+    RunOptions options;
+    options.fileSizeLimit = 2048;
+    RunResult run = RunProgram(board.temp.path, {"1", "VANTLE.ANS"}, options);
+    EXPECT_NE(run.status, 0);
+    std::string report = "at write VANTLE.ANS: File too large.\r\n";
+    EXPECT_TRUE(run.out.size() > report.size() &&
+                run.out.compare(run.out.size() - report.size(), report.size(), report) == 0)
+        << run.out;
+    EXPECT_EQ(ReadFileBytes(board.Path("COPY.ANS")), "yesterday's page\r\n");
+}
+
+// A file system of 1 KiB blocks in an image, mounted in this test's own mount namespace so
+// that the test can fill it to the last block; `path` is empty where the host cannot.
+struct SmallDisk {
+    SmallDisk() {
+        if (!RunningAsRoot() || access("/usr/sbin/mkfs.ext4", X_OK) != 0) return;
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        std::string image = temp.path + "/disk.img", mounted = temp.path + "/disk";
+        MakeDirectory(mounted);
+        std::string make = "truncate -s 2M " + image;
+        make += " && mkfs.ext4 -q -F -b 1024 -m 0 -O ^has_journal " + image;
+        make += " && mount -o loop " + image + " " + mounted;
+        if (std::system((make + " >/dev/null 2>&1").c_str()) == 0) path = mounted;
+    }
+    ~SmallDisk() {
+        if (!path.empty()) umount2(path.c_str(), MNT_DETACH);
+    }
+    TempDir temp;
+    std::string path;
+};
+
+// Writes files into `directory` until no block is left; the file system gives back what it
+// held for a file's own bookkeeping once the file is on disk.
+void FillToTheLastBlock(const std::string& directory) {
+    char block[1024] = {};
+    for (int file = 0; file < 100; ++file) {
+        struct statvfs disk {};
+        ASSERT_EQ(statvfs(directory.c_str(), &disk), 0);
+        if (disk.f_bavail == 0) return;
+        std::string name = directory + "/fill" + std::to_string(file);
+        int handle = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        while (write(handle, block, sizeof block) > 0) {
+        }
+        fsync(handle);
+        close(handle);
+    }
+    FAIL() << "cannot fill " << directory;
+}
+
+// The old bulletin fills a whole memory page and the new page is longer, so that without
+// room reserved the kernel would store the new page's first memory page over the old one
+// before it found the disk full.
+TEST(Replacement, FullDiskIsFoundBeforeAnOldByteIsOverwritten) {
+    SmallDisk disk;
+    if (disk.path.empty())
+        GTEST_SKIP() << "no small file system here: needs root, mkfs.ext4 and a loop device";
+    Board board;
+    ASSERT_EQ(RunProgram(board.temp.path, {"1", "VANTLE.ANS"}).status, 0);
+    std::size_t memoryPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    if (ReadFileBytes(board.Path("VANTLE.ANS")).size() <= memoryPage)
+        GTEST_SKIP() << "the page fits in one memory page of this host";
+    std::string page = disk.path + "/VANTLE.ANS", old(memoryPage, 'o');
+    WriteFileBytes(page, old);
+    ASSERT_EQ(link(page.c_str(), (disk.path + "/COPY.ANS").c_str()), 0);  // written in place
+    ASSERT_NO_FATAL_FAILURE(FillToTheLastBlock(disk.path));
+    RunResult run = RunProgram(board.temp.path, {"1", page});
+    EXPECT_EQ(run.status, 101);
+    EXPECT_EQ(run.out, "Runtime error 101 at write " + page + ": No space left on device.\r\n");
+    EXPECT_EQ(ReadFileBytes(page), old);
 }
 
 }  // namespace

@@ -21,13 +21,13 @@ struct Calls {
 Calls CountCalls(const std::string& trace) {
     Calls calls;
     std::string laston, bulletin;
-    std::regex opened(R"re(openat\(AT_FDCWD, "([^"]*)", [^)]*\) = (\d+))re");
+    std::regex opened(R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", [^)]*\) = (\d+))re");
     std::istringstream lines(trace);
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
         if (std::regex_search(line, match, opened)) {
             if (match[1].str().find("Laston.Dat") != std::string::npos) laston = match[2];
-            if (match[1].str().find(".VANTLE.ANS.") != std::string::npos) bulletin = match[2];
+            if (match[1].str().rfind(".vantle-", 0) == 0) bulletin = match[2];
         }
         if (!laston.empty() && line.rfind("read(" + laston + ",", 0) == 0) ++calls.lastonReads;
         if (!bulletin.empty() && line.rfind("write(" + bulletin + ",", 0) == 0)

@@ -1,0 +1,109 @@
+#include "host/posix/bulletin_place.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <optional>
+
+#include "host/posix/host_errors.h"
+
+namespace {
+
+// As many links as the kernel follows in one name.
+constexpr int kMostLinks = 40;
+
+Failure CreateFailure(const std::string& name, int error) {
+    return FileFailure("create", name, error, Direction::Writing);
+}
+
+// A link leads into this directory, and it is missing or refused: the directory is what
+// the sysop must mend, so the report names it.
+Failure DirectoryFailure(const std::string& directory, int error) {
+    Failure failure = CreateFailure(directory, error);
+    if (error == ENOENT) failure.number = ErrorNumber::PathNotFound;
+    return failure;
+}
+
+// A last component that is empty, "." or ".." names a directory, never a file.
+bool NamesDirectory(const std::string& entry) {
+    return entry.empty() || entry == "." || entry == "..";
+}
+
+// What creating a file by such a name meets: the directory, or the reason it is not there.
+Failure NotAFile(int from, const std::string& path, const std::string& shown) {
+    int handle = openat(from, path.c_str(), O_PATH | O_CLOEXEC);
+    if (handle < 0) return CreateFailure(shown, errno);
+    close(handle);
+    return CreateFailure(shown, EISDIR);
+}
+
+int OpenDirectory(int from, const std::string& name) {
+    return openat(from, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Only for reports: the length of this name matters to nothing.
+std::string ShownDirectory(const std::string& from, const std::string& directory) {
+    if (directory[0] == '/' || from == ".") return directory;
+    return from.back() == '/' ? from + directory : from + "/" + directory;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Moves `place` to where its link points, relative to the link's own directory.
+std::optional<Failure> FollowLink(BulletinPlace& place, const std::string& name) {
+    char bytes[PATH_MAX];
+    ssize_t length = readlinkat(place.directory, place.entry.c_str(), bytes, sizeof bytes);
+    if (length < 0) return CreateFailure(name, errno);
+    if (static_cast<std::size_t>(length) == sizeof bytes) return CreateFailure(name, ENAMETOOLONG);
+    std::string target(bytes, static_cast<std::size_t>(length));
+    NameParts parts = SplitName(target);
+    if (NamesDirectory(parts.entry)) return NotAFile(place.directory, target, name);
+    if (target.find('/') != std::string::npos) {
+        std::string shown = ShownDirectory(place.directoryName, parts.directory);
+        int directory = OpenDirectory(place.directory, parts.directory);
+        if (directory < 0) return DirectoryFailure(shown, errno);
+        close(place.directory);
+        place.directory = directory;
+        place.directoryName = shown;
+    }
+    place.entry = parts.entry;
+    return std::nullopt;
+}
+
+}  // namespace
+
+NameParts SplitName(const std::string& name) {
+    std::string::size_type slash = name.rfind('/');
+    if (slash == std::string::npos) return {".", name};
+    return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
+}
+
+bool SameNameIgnoringCase(const std::string& one, const std::string& other) {
+    return one.size() == other.size() &&
+           std::equal(one.begin(), one.end(), other.begin(),
+                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+}
+
+Result<BulletinPlace> FindBulletinPlace(const std::string& name) {
+    BulletinPlace place;
+    NameParts parts = SplitName(name);
+    if (NamesDirectory(parts.entry)) return {place, NotAFile(AT_FDCWD, name, name)};
+    place.directory = OpenDirectory(AT_FDCWD, parts.directory);
+    if (place.directory < 0) return {place, CreateFailure(name, errno)};
+    place.directoryName = parts.directory;
+    place.entry = parts.entry;
+    for (int links = 0;; ++links) {
+        if (fstatat(place.directory, place.entry.c_str(), &place.file, AT_SYMLINK_NOFOLLOW) != 0)
+            return {place,
+                    errno == ENOENT ? std::nullopt : std::optional(CreateFailure(name, errno))};
+        if (!S_ISLNK(place.file.st_mode)) {
+            place.exists = true;
+            return {place, {}};
+        }
+        if (links == kMostLinks) return {place, CreateFailure(name, ELOOP)};
+        if (std::optional<Failure> failure = FollowLink(place, name)) return {place, failure};
+    }
+}
