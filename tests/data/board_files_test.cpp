@@ -35,7 +35,9 @@ TEST(EveryLength, StatusDat) {
         Result<StatusRecord> status = DecodeStatusFile("Status.Dat", bytes, length);
         ExpectOutcome(status, length >= kStatusRecordSize,
                       CutShortAt("Status.Dat", length, kStatusRecordSize), length);
-        if (!status.failure) EXPECT_EQ(status.value.boardName, "Night Owl Exchange");
+        if (!status.failure) {
+            EXPECT_EQ(status.value.boardName, "Night Owl Exchange");
+        }
     }
 }
 
@@ -49,7 +51,9 @@ TEST(EveryLength, LastonDat) {
                       CutShortAt("DATA/Laston.Dat", length, kLastCallerSize), length);
         if (callers.failure) continue;
         EXPECT_EQ(callers.value.count, static_cast<std::int64_t>(length / kLastCallerSize));
-        if (callers.value.count > 0) EXPECT_EQ(callers.value.first[0].userName, "Alpha User");
+        if (callers.value.count > 0) {
+            EXPECT_EQ(callers.value.first[0].userName, "Alpha User");
+        }
     }
 }
 
@@ -62,7 +66,9 @@ TEST(EveryLength, ZlogDat) {
         Result<History> history = DecodeHistory("DATA/Zlog.Dat", bytes, length);
         ExpectOutcome(history, length >= kHistoryBytesNeeded,
                       CutShortAt("DATA/Zlog.Dat", length, kDayStatsSize), length);
-        if (!history.failure) EXPECT_EQ(history.value[5].date, "03/08/93");
+        if (!history.failure) {
+            EXPECT_EQ(history.value[5].date, "03/08/93");
+        }
     }
 }
 
