@@ -11,7 +11,7 @@ namespace {
 
 RunOptions Inspector() {
     RunOptions options;
-    options.program = VANTLE_BOARD_BINARY;
+    options.program = TestBoardProgram();
     return options;
 }
 

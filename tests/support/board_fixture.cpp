@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,19 +117,68 @@ bool RunningAsRoot() { return geteuid() == 0; }
 
 namespace {
 
+std::string FromEnvironment(const char* name, const char* byDefault) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : byDefault;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::string TestProgram() { return FromEnvironment("VANTLE_TEST_PROGRAM", VANTLE_BINARY); }
+
+std::string TestBoardProgram() {
+    return FromEnvironment("VANTLE_TEST_BOARD_PROGRAM", VANTLE_BOARD_BINARY);
+}
+
+std::vector<std::string> TestEmulator() {
+    std::string list = FromEnvironment("VANTLE_TEST_EMULATOR", VANTLE_TEST_EMULATOR_DEFAULT);
+    std::vector<std::string> parts;
+    std::istringstream items(list);
+    for (std::string part; std::getline(items, part, ';');)
+        if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+bool TestingWindowsProgram() { return EndsWith(TestProgram(), ".exe"); }
+
+std::string AsProgramSeesIt(const std::string& path) {
+    if (!TestingWindowsProgram() || path.empty() || path[0] != '/') return path;
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+namespace {
+
 struct Command {
     std::vector<char*> argv;
     std::vector<char*> envp;
 };
 
+// Wine and QEMU take their settings from the environment, such as the prefix Wine keeps
+// its drives in.
+bool IsEmulatorSetting(const char* variable) {
+    return std::strncmp(variable, "WINE", 4) == 0 || std::strncmp(variable, "QEMU_", 5) == 0;
+}
+
 Command CommandFor(const std::vector<std::string>& arguments, const RunOptions& options) {
     Command command;
+    for (const std::string& part : options.emulator)
+        command.argv.push_back(const_cast<char*>(part.c_str()));
     command.argv.push_back(const_cast<char*>(options.program.c_str()));
     for (const std::string& argument : arguments)
         command.argv.push_back(const_cast<char*>(argument.c_str()));
     command.argv.push_back(nullptr);
     for (const std::string& variable : options.environment)
         command.envp.push_back(const_cast<char*>(variable.c_str()));
+    if (!options.emulator.empty())
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (IsEmulatorSetting(*variable)) command.envp.push_back(*variable);
     command.envp.push_back(nullptr);
     return command;
 }
