@@ -169,10 +169,20 @@ std::optional<Failure> RefuseExisting(const BulletinFile& file, const FileIdenti
     return std::nullopt;
 }
 
+// No Windows file system takes a longer name; it is refused before anything is written,
+// rather than once the page is complete.
+constexpr std::size_t kLongestName = 255;
+
+bool NameTooLong(const std::wstring& target) {
+    std::wstring::size_type slash = target.find_last_of(L"\\/");
+    return (slash == std::wstring::npos ? target.size() : target.size() - slash - 1) > kLongestName;
+}
+
 Result<BulletinFile> Create(const std::string& name, const std::vector<std::string>& boardFiles) {
     BulletinFile file;
     file.name = name;
     file.target = FullPath(Widen(name));
+    if (NameTooLong(file.target)) return {file, Fail("create", file, ERROR_FILENAME_EXCED_RANGE)};
     DWORD error = 0;
     std::optional<FileIdentity> existing = Identify(file.target, error);
     if (!existing && error != ERROR_FILE_NOT_FOUND) return {file, Fail("create", file, error)};
