@@ -179,6 +179,9 @@ Command CommandFor(const std::vector<std::string>& arguments, const RunOptions& 
     if (!options.emulator.empty())
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (IsEmulatorSetting(*variable)) command.envp.push_back(*variable);
+    // Wine reads the command line and the names of files in the locale's character set.
+    static char utf8[] = "LC_ALL=C.UTF-8";
+    if (!options.emulator.empty() && TestingWindowsProgram()) command.envp.push_back(utf8);
     command.envp.push_back(nullptr);
     return command;
 }
