@@ -30,6 +30,9 @@ struct SignalCase {
 class Interrupted : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(Interrupted, EndsTheRunAndRemovesTheNewFile) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP()
+            << "POSIX only: signals, and a FIFO to wait on; the Windows table sends Ctrl-C";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     unlink((temp.path + "/DATA/Laston.Dat").c_str());

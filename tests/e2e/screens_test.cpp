@@ -88,6 +88,7 @@ TEST(StatusMissing, UnopenableStatusIsAccessRefused) {
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
 
+    if (TestingWindowsProgram()) return;  // POSIX only from here: permissions
     TempDir locked;
     WriteBoard(locked.path, SampleBoardFiles());
     chmod((locked.path + "/Status.Dat").c_str(), 0);
