@@ -72,14 +72,16 @@ bool NewFileAppears(const std::string& directory, std::size_t entriesBefore) {
     return WaitFor([&] { return DirectoryEntries(directory).size() > entriesBefore; });
 }
 
+// In examples/board, as a sysop would try it first; the pages go elsewhere.
 TEST_F(WindowsProgram, WritesTheSameBytesAsTheLinuxProgram) {
+    std::string sample = std::string(VANTLE_EXAMPLES_DIR) + "/board";
     RunOptions native;
     native.program = VANTLE_BINARY;
     native.emulator.clear();
     for (int code = 1; code <= 4; ++code) {
         std::string arguments = std::to_string(code);
-        ASSERT_EQ(RunProgram(board.path, {arguments, "VANTLE.ANS"}).status, 0);
-        ASSERT_EQ(RunProgram(board.path, {arguments, "LINUX.ANS"}, native).status, 0);
+        ASSERT_EQ(RunProgram(sample, {arguments, Path("VANTLE.ANS")}).status, 0);
+        ASSERT_EQ(RunProgram(sample, {arguments, Path("LINUX.ANS")}, native).status, 0);
         EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), ReadFileBytes(Path("LINUX.ANS"))) << code;
     }
 }
