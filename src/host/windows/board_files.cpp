@@ -58,7 +58,7 @@ std::optional<Failure> ReadStart(HANDLE handle, const std::string& name, std::si
 
 // A device has no size to tell: it is read through to its end.
 std::optional<Failure> MeasureStream(HANDLE handle, const std::string& name, std::uint64_t& size) {
-    static char block[64 * 1024];
+    char block[64 * 1024];
     for (;;) {
         DWORD got = 0;
         if (std::optional<Failure> failure = ReadSome(handle, name, block, sizeof block, got))
