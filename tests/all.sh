@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: every test in the normal build, the same tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a minute.
+# AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target for a minute, then the
+# ports (tests/ports.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,4 +18,9 @@ fi
 cmake --workflow --preset test
 cmake --workflow --preset sanitize
 cmake --workflow --preset fuzz
+
+# The ports: Windows under Wine, Linux on ARM64 and on big-endian s390x under QEMU.
+bash tests/ports.sh
+
+# The Debian package, last, since it is made from what the suites above proved.
 bash tests/package/check_package.sh

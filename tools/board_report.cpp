@@ -74,9 +74,12 @@ void CheckText(Inspection& inspection, const std::string& field, std::uint8_t le
     if (HasControlBytes(text)) Notes(inspection, field + ": holds control bytes; " + controlEffect);
 }
 
+// Names are UTF-8, whatever code page the host would read a plain string in.
 std::string FullName(const std::string& name) {
     std::error_code ignored;
-    return std::filesystem::absolute(name, ignored).lexically_normal().string();
+    std::filesystem::path path(std::u8string(name.begin(), name.end()));
+    std::u8string full = std::filesystem::absolute(path, ignored).lexically_normal().u8string();
+    return std::string(full.begin(), full.end());
 }
 
 // Reads a board file as vantle does, `needed` bytes of it, and says where it is; false,

@@ -1,4 +1,6 @@
 // vantle-board [DIR]: what vantle reads from the board whose main directory is DIR.
+#include "vantle_board.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -6,7 +8,7 @@
 #include "board_report.h"
 #include "host/program.h"
 
-int main(int argc, char** argv) {
+int RunVantleBoard(int argc, char** argv) {
     std::string first = argc > 1 ? argv[1] : "";
     if (argc == 2 && first == "--version") {
         std::cout << "vantle-board " VANTLE_VERSION "\n";

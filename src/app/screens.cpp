@@ -75,11 +75,13 @@ void WriteStatusMissing(Console& console, std::mt19937& random) {
 
 std::string UsageExampleLine(std::string_view programPath) {
     std::string_view cut = programPath.substr(0, 60);
-    // The program's file name and the separator before it, measured on the whole path.
-    std::size_t slash = programPath.rfind('/');
+    // The program's file name and the separator before it, measured on the whole path. A
+    // Windows path separates with backslashes, and the example then does too.
+    std::size_t slash = programPath.find_last_of("/\\");
     std::size_t fileName =
         slash == std::string_view::npos ? programPath.size() : programPath.size() - slash - 1;
+    char separator = slash == std::string_view::npos ? '/' : programPath[slash];
     std::size_t drop = std::min(cut.size(), fileName + 1);
     std::string prefix(cut.substr(0, cut.size() - drop));
-    return prefix + "> Vantle 1 " + prefix + "/Afiles/Vantle.ANS";
+    return prefix + "> Vantle 1 " + prefix + separator + "Afiles" + separator + "Vantle.ANS";
 }

@@ -20,5 +20,5 @@ void WriteUsage(Console& console, std::mt19937& random, std::string_view program
 void WriteStatusMissing(Console& console, std::mt19937& random);
 
 // "DIR> Vantle 1 DIR/Afiles/Vantle.ANS", where DIR is the directory that holds the
-// program, from its path cut to 60 characters.
+// program, from its path cut to 60 characters, and "/" the separator its path ends with.
 std::string UsageExampleLine(std::string_view programPath);

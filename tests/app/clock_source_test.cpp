@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "time_zone.h"
 
 namespace {
 
@@ -14,8 +14,7 @@ TEST(ParseEpochSeconds, WholeSecondsOnly) {
 }
 
 TEST(ReadClock, FixedInstantInLocalTime) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    SetTimeZone("UTC");
     EXPECT_EQ(ReadClock({true, 732143107}).hour, 21);
     ClockReading reading = ReadClock({true, 732143107});
     EXPECT_EQ(reading.year, 1993);
@@ -23,11 +22,9 @@ TEST(ReadClock, FixedInstantInLocalTime) {
     EXPECT_EQ(reading.day, 14);
     EXPECT_EQ(reading.minute, 5);
     EXPECT_EQ(reading.second, 7);
-    setenv("TZ", "EST5", 1);
-    tzset();
+    SetTimeZone("EST5");
     EXPECT_EQ(ReadClock({true, 732143107}).hour, 16);
-    unsetenv("TZ");
-    tzset();
+    SetTimeZone(nullptr);
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ TEST(UsageExampleLine, BuiltFromTheProgramsDirectory) {
         // cut to 60 first, then the file name's length and its separator come off
         {seventy,
          seventy.substr(0, 53) + "> Vantle 1 " + seventy.substr(0, 53) + "/Afiles/Vantle.ANS"},
+        // Windows paths: the example takes the separator the path ends with
+        {"C:\\BBS\\VANTLE.EXE", "C:\\BBS> Vantle 1 C:\\BBS\\Afiles\\Vantle.ANS"},
+        {"C:\\vantle.exe", "C:> Vantle 1 C:\\Afiles\\Vantle.ANS"},
+        {"\\\\board\\bbs\\vantle.exe",
+         "\\\\board\\bbs> Vantle 1 \\\\board\\bbs\\Afiles\\Vantle.ANS"},
+        {"C:\\BBS\\bin/vantle.exe", "C:\\BBS\\bin> Vantle 1 C:\\BBS\\bin/Afiles/Vantle.ANS"},
+        {"/srv/bbs\\dos/vantle", "/srv/bbs\\dos> Vantle 1 /srv/bbs\\dos/Afiles/Vantle.ANS"},
     };
     for (const Case& c : cases) EXPECT_EQ(UsageExampleLine(c.path), c.line) << c.path;
 }

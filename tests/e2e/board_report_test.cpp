@@ -3,21 +3,27 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "board_fixture.h"
+#include "windows_program.h"
 
 namespace {
 
 RunOptions Inspector() {
     RunOptions options;
-    options.program = VANTLE_BOARD_BINARY;
+    options.program = TestBoardProgram();
     return options;
 }
 
+// The report with "<board>" for the board's directory. The Windows program names paths
+// with backslashes, which become slashes as on every other host.
 std::string WithoutDirectory(std::string text, const std::string& directory) {
-    for (std::size_t at; (at = text.find(directory)) != std::string::npos;)
-        text.replace(at, directory.size(), "<board>");
+    std::string named = AsProgramSeesIt(directory);
+    for (std::size_t at; (at = text.find(named)) != std::string::npos;)
+        text.replace(at, named.size(), "<board>");
+    if (TestingWindowsProgram()) std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }
 
@@ -44,17 +50,22 @@ struct DefectCase {
     std::function<void(const std::string& board)> breakBoard;
     int status;
     std::string finding;
+    // Where the Windows program's finding differs: "{N}" for the system's words for Windows
+    // error N, with backslashes as slashes.
+    std::string windowsFinding = "";
 };
 
 const DefectCase kDefects[] = {
     {"no Status.Dat", [](const std::string& b) { unlink((b + "/Status.Dat").c_str()); }, 2,
      "! open Status.Dat: No such file or directory; vantle ends with error 2 after its "
-     "missing-status notice"},
+     "missing-status notice",
+     "! open Status.Dat: {2}; vantle ends with error 2 after its missing-status notice"},
     {"Status.Dat cut short", [](const std::string& b) { TruncateFile(b + "/Status.Dat", 5665); },
      100,
      "! read Status.Dat: record 1 is cut short (5665 of 5666 bytes); vantle ends with error 100"},
     {"no Laston.Dat", [](const std::string& b) { unlink((b + "/DATA/Laston.Dat").c_str()); }, 2,
-     "! open DATA/Laston.Dat: No such file or directory; vantle ends with error 2"},
+     "! open DATA/Laston.Dat: No such file or directory; vantle ends with error 2",
+     "! open DATA/Laston.Dat: {2}; vantle ends with error 2"},
     {"Laston.Dat not whole records",
      [](const std::string& b) { TruncateFile(b + "/DATA/Laston.Dat", 75); }, 100,
      "! read DATA/Laston.Dat: record 2 is cut short (1 of 74 bytes); vantle ends with error 100"},
@@ -69,7 +80,8 @@ const DefectCase kDefects[] = {
          EditStatus(b, [](StatusRecord& s) { s.dataPath = "C:\\NONE\\"; });
      },
      3,
-     "! open NONE/Laston.Dat: no directory from <board> up holds NONE/; vantle ends with error 3"},
+     "! open NONE/Laston.Dat: no directory from <board> up holds NONE/; vantle ends with error 3",
+     "! open C:/NONE/Laston.Dat: {3}; vantle ends with error 3"},
     {"data path forging a report line",
      [](const std::string& b) {
          EditStatus(b, [](StatusRecord& s) { s.dataPath = "\r\nvantle would write\x1b[2J"; });
@@ -124,7 +136,9 @@ TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
     EXPECT_EQ(report.status, c.status);
     for (char byte : report.out)  // names are shown, never obeyed
         EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 32) << report.out;
-    EXPECT_NE(WithoutDirectory(report.out, temp.path).find(c.finding + "\n"), std::string::npos)
+    bool windows = TestingWindowsProgram() && !c.windowsFinding.empty();
+    std::string finding = windows ? WithSystemMessages(c.windowsFinding) : c.finding;
+    EXPECT_NE(WithoutDirectory(report.out, temp.path).find(finding + "\n"), std::string::npos)
         << report.out;
     TempDir out;
     RunResult vantle = RunProgram(temp.path, {"1", out.path + "/page"});

@@ -18,6 +18,9 @@ std::string WriteDriveC(const std::string& root, const BoardFiles& files) {
 }
 
 TEST(DosBoard, GivesThePageOfTheSameBoardWithTheUsualNames) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP()
+            << "POSIX only: DOS paths under an emulator; the Windows table reads them as DOS does";
     TempDir usual, dos;
     WriteBoard(usual.path, SampleBoardFiles());
     std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\"));
@@ -42,6 +45,9 @@ TEST(DosBoard, BoardReportShowsTheDirectoryThePathLeadsTo) {
 }
 
 TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP()
+            << "POSIX only: DOS paths under an emulator; the Windows table reads them as DOS does";
     TempDir dos;
     std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\"));
     unlink((main + "/Data/LASTON.DAT").c_str());
@@ -52,6 +58,9 @@ TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
 }
 
 TEST(DosBoard, MissingDirectoryIsThree) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP()
+            << "POSIX only: DOS paths under an emulator; the Windows table reads them as DOS does";
     TempDir dos;
     std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\OLD\\"));
     RunResult run = RunProgram(main, {"1", "page"});

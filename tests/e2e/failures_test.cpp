@@ -11,6 +11,7 @@
 
 #include "board_fixture.h"
 #include "golden.h"
+#include "windows_program.h"
 
 namespace {
 
@@ -21,7 +22,12 @@ struct FailureCase {
     int status;
     std::string report;
     bool banner;  // a failure after the bulletin was set up shows the banner first
+    // The Windows program's report: "{N}" stands for the system's words for Windows error N.
+    std::string windows;
 };
+
+const std::string kSameOnWindows = "the same report";
+const std::string kPosixOnly = "";
 
 void SetDataPath(const std::string& board, const std::string& dataPath) {
     EditStatus(board, [&](StatusRecord& status) { status.dataPath = dataPath; });
@@ -30,61 +36,74 @@ void SetDataPath(const std::string& board, const std::string& dataPath) {
 const FailureCase kFailures[] = {
     {"Status.Dat one byte short",
      [](const std::string& board) { TruncateFile(board + "/Status.Dat", 5665); }, "VANTLE.ANS", 100,
-     "Runtime error 100 at read Status.Dat: record 1 is cut short (5665 of 5666 bytes).\r\n",
-     false},
+     "Runtime error 100 at read Status.Dat: record 1 is cut short (5665 of 5666 bytes).\r\n", false,
+     kSameOnWindows},
     {"bulletin in a missing directory", [](const std::string&) {}, "nowhere/VANTLE.ANS", 3,
-     "Runtime error 003 at create nowhere/VANTLE.ANS: No such file or directory.\r\n", false},
+     "Runtime error 003 at create nowhere/VANTLE.ANS: No such file or directory.\r\n", false,
+     "Runtime error 003 at create nowhere/VANTLE.ANS: {3}.\r\n"},
     {"bulletin under a file",
      [](const std::string& board) { WriteFileBytes(board + "/plain", ""); }, "plain/VANTLE.ANS", 3,
-     "Runtime error 003 at create plain/VANTLE.ANS: Not a directory.\r\n", false},
+     "Runtime error 003 at create plain/VANTLE.ANS: Not a directory.\r\n", false,
+     "Runtime error 003 at create plain/VANTLE.ANS: {3}.\r\n"},
     {"bulletin name is a directory",
      [](const std::string& board) { MakeDirectory(board + "/pages"); }, "pages", 5,
-     "Runtime error 005 at create pages: Is a directory.\r\n", false},
+     "Runtime error 005 at create pages: Is a directory.\r\n", false,
+     "Runtime error 005 at create pages: {5}.\r\n"},
     {"bulletin component too long", [](const std::string&) {}, std::string(256, 'b'), 3,
-     "Runtime error 003 at create " + std::string(256, 'b') + ": File name too long.\r\n", false},
+     "Runtime error 003 at create " + std::string(256, 'b') + ": File name too long.\r\n", false,
+     "Runtime error 003 at create " + std::string(256, 'b') + ": {206}.\r\n"},
     {"bulletin on a full disk", [](const std::string&) {}, "/dev/full", 101,
-     "Runtime error 101 at write /dev/full: No space left on device.\r\n", true},
+     "Runtime error 101 at write /dev/full: No space left on device.\r\n", true, kPosixOnly},
     {"Laston.Dat missing",
      [](const std::string& board) { unlink((board + "/DATA/Laston.Dat").c_str()); }, "VANTLE.ANS",
-     2, "Runtime error 002 at open DATA/Laston.Dat: No such file or directory.\r\n", true},
+     2, "Runtime error 002 at open DATA/Laston.Dat: No such file or directory.\r\n", true,
+     "Runtime error 002 at open DATA/Laston.Dat: {2}.\r\n"},
     {"Laston.Dat cut short",
      [](const std::string& board) { TruncateFile(board + "/DATA/Laston.Dat", 75); }, "VANTLE.ANS",
      100, "Runtime error 100 at read DATA/Laston.Dat: record 2 is cut short (1 of 74 bytes).\r\n",
-     true},
+     true, kSameOnWindows},
     {"Laston.Dat cut short after many records",
      [](const std::string& board) { TruncateFile(board + "/DATA/Laston.Dat", 74 * 9 + 73); },
      "VANTLE.ANS", 100,
      "Runtime error 100 at read DATA/Laston.Dat: record 10 is cut short (73 of 74 bytes).\r\n",
-     true},
+     true, kSameOnWindows},
     {"Laston.Dat is a directory",
      [](const std::string& board) {
          unlink((board + "/DATA/Laston.Dat").c_str());
          MakeDirectory(board + "/DATA/Laston.Dat");
      },
-     "VANTLE.ANS", 5, "Runtime error 005 at open DATA/Laston.Dat: Is a directory.\r\n", true},
+     "VANTLE.ANS", 5, "Runtime error 005 at open DATA/Laston.Dat: Is a directory.\r\n", true,
+     "Runtime error 005 at open DATA/Laston.Dat: {5}.\r\n"},
     {"data directory missing", [](const std::string& board) { SetDataPath(board, "ARCHIVE/"); },
      "VANTLE.ANS", 3,
-     "Runtime error 003 at open ARCHIVE/Laston.Dat: No such file or directory.\r\n", true},
+     "Runtime error 003 at open ARCHIVE/Laston.Dat: No such file or directory.\r\n", true,
+     "Runtime error 003 at open ARCHIVE/Laston.Dat: {3}.\r\n"},
     {"data path without its separator",
      [](const std::string& board) { SetDataPath(board, "DATA"); }, "VANTLE.ANS", 2,
-     "Runtime error 002 at open DATALaston.Dat: No such file or directory.\r\n", true},
+     "Runtime error 002 at open DATALaston.Dat: No such file or directory.\r\n", true,
+     "Runtime error 002 at open DATALaston.Dat: {2}.\r\n"},
     {"Zlog.Dat missing",
      [](const std::string& board) { unlink((board + "/DATA/Zlog.Dat").c_str()); }, "VANTLE.ANS", 2,
-     "Runtime error 002 at open DATA/Zlog.Dat: No such file or directory.\r\n", true},
+     "Runtime error 002 at open DATA/Zlog.Dat: No such file or directory.\r\n", true,
+     "Runtime error 002 at open DATA/Zlog.Dat: {2}.\r\n"},
     {"Zlog.Dat one byte short of six days",
      [](const std::string& board) { TruncateFile(board + "/DATA/Zlog.Dat", 269); }, "VANTLE.ANS",
      100, "Runtime error 100 at read DATA/Zlog.Dat: record 6 is cut short (44 of 45 bytes).\r\n",
-     true},
+     true, kSameOnWindows},
     {"Zlog.Dat of five days",
      [](const std::string& board) { TruncateFile(board + "/DATA/Zlog.Dat", 225); }, "VANTLE.ANS",
      100, "Runtime error 100 at read DATA/Zlog.Dat: record 6 is cut short (0 of 45 bytes).\r\n",
-     true},
+     true, kSameOnWindows},
 };
 
 class FailedRun : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailedRun, ReportsAndLeavesTheOldBulletinAndTheBoardAsTheyWere) {
     const FailureCase& c = GetParam();
+    bool windows = TestingWindowsProgram();
+    if (windows && c.windows == kPosixOnly) GTEST_SKIP() << "POSIX only";
+    std::string report =
+        !windows || c.windows == kSameOnWindows ? c.report : WithSystemMessages(c.windows);
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     c.breakBoard(temp.path);
@@ -98,7 +117,7 @@ TEST_P(FailedRun, ReportsAndLeavesTheOldBulletinAndTheBoardAsTheyWere) {
     onTerminal.environment.push_back("NO_COLOR=1");
     RunResult run = RunProgram(temp.path, {"1", c.bulletin}, onTerminal);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, c.report);
+    EXPECT_EQ(run.out, report);
     EXPECT_EQ(run.err.find("[-*-*") != std::string::npos, c.banner) << run.err;
     EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "yesterday's page\r\n");
     EXPECT_EQ(DirectoryEntries(temp.path), before);  // nothing half made is left
@@ -112,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedRun, testing::ValuesIn(kFailures),
                          });
 
 TEST(BoardFiles, AreNeverWritten) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: permissions, and a user to lose them as";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     // Read-only files in read-only directories: readable is all the program needs.
@@ -141,6 +162,7 @@ TEST(BoardFiles, EmptyLastCallersIsNoError) {
 }
 
 TEST(BoardFiles, PipesAndSocketsAreNotRecordFiles) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: FIFOs and sockets";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     std::string laston = temp.path + "/DATA/Laston.Dat";

@@ -65,8 +65,11 @@ bool CanMountPrivately() {
 void RunAfterMounts(HostileRun& s, const std::string& mounts) {
     if (!CanMountPrivately()) GTEST_SKIP() << "this host lets no test make a mount namespace";
     s.options.program = "/usr/bin/unshare";
-    std::string script = "set -e; " + mounts + "; exec \"$0\" 1 VANTLE.ANS";
-    s.arguments = {"-m", "--propagation", "private", "sh", "-c", script, VANTLE_BINARY};
+    s.options.emulator.clear();  // the script runs the program, through its emulator if any
+    std::string script = "set -e; " + mounts + "; exec \"$@\" 1 VANTLE.ANS";
+    s.arguments = {"-m", "--propagation", "private", "sh", "-c", script, "sh"};
+    for (const std::string& part : TestEmulator()) s.arguments.push_back(part);
+    s.arguments.push_back(TestProgram());
     s.page = [] { return ReadGolden("sample_code1.txt"); };
 }
 
@@ -243,6 +246,8 @@ const HostileCase kCases[] = {
 class Hostile : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(Hostile, FailsCleanlyOrMakesThePage) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: descriptors, limits, FIFOs, mounts and POSIX reports";
     const HostileCase& c = GetParam();
     TempDir temp;
     HostileRun setup;

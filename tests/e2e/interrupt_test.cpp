@@ -18,16 +18,11 @@ const char* const kStrace = "/usr/bin/strace";
 
 // Runs the program under strace, held for three seconds at the sync of its new page.
 StartedRun StartHeldAtSync(const std::string& directory) {
-    RunOptions options;
-    options.program = kStrace;
-    options.environment.push_back(
-        "ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run traced
-    options.noCoreDumps = true;
-    return StartProgram(
-        directory,
-        {"-f", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-         "inject=fsync:delay_enter=3000000:when=1", VANTLE_BINARY, "1", "VANTLE.ANS"},
-        options);
+    TracedRun traced = UnderStrace({"-f", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                    "inject=fsync:delay_enter=3000000:when=1"},
+                                   {"1", "VANTLE.ANS"});
+    traced.options.noCoreDumps = true;
+    return StartProgram(directory, traced.arguments, traced.options);
 }
 
 // The traced program: the child of strace.
@@ -67,6 +62,8 @@ struct SignalCase {
 class Interrupted : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(Interrupted, EndsTheRunAndRemovesTheNewFile) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: signals; the Windows table sends Ctrl-C";
     if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
     const SignalCase& c = GetParam();
     TempDir temp;

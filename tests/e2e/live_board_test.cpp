@@ -33,18 +33,16 @@ void RewriteLastCallers(const std::string& path, const std::string& callers,
 // The run is held for 30 ms between learning Laston.Dat's size and reading it (its second
 // read), so that the board surely writes in between; later reads go at full speed.
 RunResult RunHeldBeforeReadingCallers(const std::string& board, const std::string& page) {
-    RunOptions options;
-    options.program = "/usr/bin/strace";
-    options.environment.push_back(
-        "ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run traced
-    return RunProgram(board,
-                      {"-f", "-o", "/dev/null", "-e", "trace=read", "-e",
-                       "inject=read:delay_enter=30000:when=2", VANTLE_BINARY, "4", page},
-                      options);
+    TracedRun traced = UnderStrace(
+        {"-f", "-o", "/dev/null", "-e", "trace=read", "-e", "inject=read:delay_enter=30000:when=2"},
+        {"4", page});
+    return RunProgram(board, traced.arguments, traced.options);
 }
 
 TEST(LiveBoard, EveryPageIsOneTheBoardHeld) {
     if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: strace holds the run";
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: strace holds the run";
     TempDir board, pages;
     BoardFiles files = SampleBoardFiles();
     WriteBoard(board.path, files);

@@ -26,6 +26,7 @@ std::string ExpectedPage(int code) {
 }
 
 TEST(Replacement, NewBulletinGetsAPlainCreatesPermissions) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: permissions and the umask";
     Board board;
     ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
     mode_t mask = umask(0);
@@ -39,12 +40,16 @@ TEST(Replacement, OldBulletinIsReplacedWholeAndKeepsItsPermissions) {
     chmod(board.Path("VANTLE.ANS").c_str(), 0640);
     ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
     EXPECT_EQ(ReadFileBytes(board.Path("VANTLE.ANS")), ExpectedPage(4));
-    EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_mode & 07777, 0640u);
+    // Windows keeps the old file's attributes and access control list instead.
+    if (!TestingWindowsProgram()) {
+        EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_mode & 07777, 0640u);
+    }
     EXPECT_EQ(DirectoryEntries(board.temp.path),
               (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
 }
 
 TEST(Replacement, SymbolicLinkReplacesTheFileItPointsTo) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: symbolic links";
     Board board;
     MakeDirectory(board.Path("pages"));
     WriteFileBytes(board.Path("pages/real.ans"), "old");
@@ -67,12 +72,16 @@ TEST(Replacement, NamesAreUsedWhole) {
 }
 
 TEST(Replacement, DevicesAreWrittenDirectly) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: /dev/null; Windows writes NUL directly";
     Board board;
     RunResult run = RunProgram(board.temp.path, {"4", "/dev/null"});
     EXPECT_EQ(run.status, 0) << run.out;
 }
 
 TEST(Replacement, BulletinTheUserMayNotWriteStaysUntouched) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: permissions, and a user to lose them as";
     if (!RunningAsRoot() && access("/", W_OK) == 0) GTEST_SKIP() << "cannot lose write access here";
     Board board;
     chmod(board.temp.path.c_str(), 0777);
@@ -89,6 +98,8 @@ TEST(Replacement, BulletinTheUserMayNotWriteStaysUntouched) {
 }
 
 TEST(Replacement, DirectoryThatRefusesNewFilesGetsThePageInPlace) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: permissions, and a user to lose them as";
     Board board;
     MakeDirectory(board.Path("pages"));
     WriteFileBytes(board.Path("pages/VANTLE.ANS"), std::string(9000, 'x'));
@@ -104,6 +115,8 @@ TEST(Replacement, DirectoryThatRefusesNewFilesGetsThePageInPlace) {
 }
 
 TEST(Replacement, DirectoryThatRefusesNewFilesWithoutAnOldBulletinIsAccessRefused) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: permissions, and a user to lose them as";
     Board board;
     MakeDirectory(board.Path("pages"));
     chmod(board.Path("pages").c_str(), 0555);

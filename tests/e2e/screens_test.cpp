@@ -40,12 +40,15 @@ TEST(UsageScreen, HelpShowsItOnStandardOutputAndSucceeds) {
 
 TEST(UsageScreen, ExampleLineNamesTheProgramsDirectory) {
     TempDir temp;
-    std::string binary = VANTLE_BINARY;
+    std::string binary = AsProgramSeesIt(TestProgram());
+    std::string separator = TestingWindowsProgram() ? "\\" : "/";
+    std::string fileName = binary.substr(binary.rfind(separator) + 1);
     std::string directory = binary.substr(0, std::min<std::size_t>(binary.size(), 60));
-    directory = directory.substr(
-        0, directory.size() - std::min(directory.size(), std::string("/vantle").size()));
+    directory =
+        directory.substr(0, directory.size() - std::min(directory.size(), fileName.size() + 1));
     RunResult run = RunProgram(temp.path, {"--help"});
-    EXPECT_NE(run.out.find("\n" + directory + "> Vantle 1 " + directory + "/Afiles/Vantle.ANS\n"),
+    EXPECT_NE(run.out.find("\n" + directory + "> Vantle 1 " + directory + separator + "Afiles" +
+                           separator + "Vantle.ANS\n"),
               std::string::npos)
         << run.out;
 }
@@ -126,6 +129,7 @@ TEST(StatusMissing, UnopenableStatusIsAccessRefused) {
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
 
+    if (TestingWindowsProgram()) return;  // POSIX only from here: permissions
     TempDir locked;
     WriteBoard(locked.path, SampleBoardFiles());
     chmod((locked.path + "/Status.Dat").c_str(), 0);

@@ -39,16 +39,13 @@ Calls CountCalls(const std::string& trace) {
 
 TEST(SystemCalls, RecordsInBlocksAndThePageInOneWrite) {
     if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: Wine's server makes the calls";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     // 100,000 callers, the file mostly a hole: reading it through would take many blocks.
     ASSERT_EQ(truncate((temp.path + "/DATA/Laston.Dat").c_str(), 100000LL * 74), 0);
-    RunOptions options;
-    options.program = "/usr/bin/strace";
-    options.environment.push_back(
-        "ASAN_OPTIONS=detect_leaks=0");  // LeakSanitizer cannot run traced
-    RunResult run =
-        RunProgram(temp.path, {"-o", "trace", VANTLE_BINARY, "1", "VANTLE.ANS"}, options);
+    TracedRun traced = UnderStrace({"-o", "trace"}, {"1", "VANTLE.ANS"});
+    RunResult run = RunProgram(temp.path, traced.arguments, traced.options);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     Calls calls = CountCalls(ReadFileBytes(temp.path + "/trace"));
     EXPECT_EQ(calls.lastonReads, 1);

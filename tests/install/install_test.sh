@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a sysop gets: both programs,
 # both manual pages, one version, and pages that groff finds nothing wrong with.
+# A port's build gives its programs' suffix (.exe) and the emulator that runs them.
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 suffix=${3-}
+emulator=("${@:4}")
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/vantle bin/vantle-board share/man/man1/vantle.1 share/man/man1/vantle-board.1; do
+for file in bin/vantle$suffix bin/vantle-board$suffix share/man/man1/vantle.1 share/man/man1/vantle-board.1; do
     [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
-[ "$("$prefix/bin/vantle" --version)" = "vantle $version" ] || fail "vantle --version"
-[ "$("$prefix/bin/vantle-board" --version)" = "vantle-board $version" ] || fail "vantle-board --version"
+[ "$("${emulator[@]}" "$prefix/bin/vantle$suffix" --version)" = "vantle $version" ] || fail "vantle --version"
+[ "$("${emulator[@]}" "$prefix/bin/vantle-board$suffix" --version)" = "vantle-board $version" ] ||
+    fail "vantle-board --version"
 for page in vantle vantle-board; do
     grep -q "^\.TH [A-Z-]* 1 [0-9-]* \"vantle $version\"" "$prefix/share/man/man1/$page.1" ||
         fail "$page.1 does not carry version $version"

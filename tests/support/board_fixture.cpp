@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,19 +126,71 @@ bool RunningAsRoot() { return geteuid() == 0; }
 
 namespace {
 
+std::string FromEnvironment(const char* name, const char* byDefault) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : byDefault;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::string TestProgram() { return FromEnvironment("VANTLE_TEST_PROGRAM", VANTLE_BINARY); }
+
+std::string TestBoardProgram() {
+    return FromEnvironment("VANTLE_TEST_BOARD_PROGRAM", VANTLE_BOARD_BINARY);
+}
+
+std::vector<std::string> TestEmulator() {
+    std::string list = FromEnvironment("VANTLE_TEST_EMULATOR", VANTLE_TEST_EMULATOR_DEFAULT);
+    std::vector<std::string> parts;
+    std::istringstream items(list);
+    for (std::string part; std::getline(items, part, ';');)
+        if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+bool TestingWindowsProgram() { return EndsWith(TestProgram(), ".exe"); }
+
+std::string AsProgramSeesIt(const std::string& path) {
+    if (!TestingWindowsProgram() || path.empty() || path[0] != '/') return path;
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+namespace {
+
 struct Command {
     std::vector<char*> argv;
     std::vector<char*> envp;
 };
 
+// Wine and QEMU take their settings from the environment, such as the prefix Wine keeps
+// its drives in.
+bool IsEmulatorSetting(const char* variable) {
+    return std::strncmp(variable, "WINE", 4) == 0 || std::strncmp(variable, "QEMU_", 5) == 0;
+}
+
 Command CommandFor(const std::vector<std::string>& arguments, const RunOptions& options) {
     Command command;
+    for (const std::string& part : options.emulator)
+        command.argv.push_back(const_cast<char*>(part.c_str()));
     command.argv.push_back(const_cast<char*>(options.program.c_str()));
     for (const std::string& argument : arguments)
         command.argv.push_back(const_cast<char*>(argument.c_str()));
     command.argv.push_back(nullptr);
     for (const std::string& variable : options.environment)
         command.envp.push_back(const_cast<char*>(variable.c_str()));
+    if (!options.emulator.empty())
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            if (IsEmulatorSetting(*variable)) command.envp.push_back(*variable);
+    // Wine reads the command line and the names of files in the locale's character set.
+    static char utf8[] = "LC_ALL=C.UTF-8";
+    if (!options.emulator.empty() && TestingWindowsProgram()) command.envp.push_back(utf8);
     command.envp.push_back(nullptr);
     return command;
 }
@@ -231,6 +284,20 @@ pid_t Spawn(const std::string& directory, const Command& command, const std::str
 }
 
 }  // namespace
+
+TracedRun UnderStrace(const std::vector<std::string>& trace,
+                      const std::vector<std::string>& arguments) {
+    TracedRun run;
+    run.options.program = "/usr/bin/strace";
+    run.options.emulator.clear();  // strace runs it, and the program's emulator under itself
+    run.options.environment.push_back("ASAN_OPTIONS=detect_leaks=0");  // no LeakSanitizer traced
+    run.arguments = trace;
+    std::vector<std::string> emulator = TestEmulator();
+    run.arguments.insert(run.arguments.end(), emulator.begin(), emulator.end());
+    run.arguments.push_back(TestProgram());
+    run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+    return run;
+}
 
 StartedRun StartProgram(const std::string& directory, const std::vector<std::string>& arguments,
                         const RunOptions& options) {

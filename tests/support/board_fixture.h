@@ -58,8 +58,25 @@ struct RunResult {
     std::string err;
 };
 
+// The programs under test: the build's own unless the environment names others, so that
+// the same tests run a port's programs. VANTLE_TEST_PROGRAM and VANTLE_TEST_BOARD_PROGRAM
+// name vantle and vantle-board; VANTLE_TEST_EMULATOR the program that runs them, by its
+// absolute path and with its own arguments after it, ";" between each (wine for a Windows
+// program; qemu-aarch64 for an ARM one, which a cross build names by default).
+std::string TestProgram();
+std::string TestBoardProgram();
+std::vector<std::string> TestEmulator();
+
+// True when the program under test is a Windows one (its name ends in .exe), run under Wine.
+bool TestingWindowsProgram();
+// A path of this machine as the program under test names it: Wine's drive Z: is "/".
+std::string AsProgramSeesIt(const std::string& path);
+
 struct RunOptions {
-    std::string program = VANTLE_BINARY;  // or VANTLE_BOARD_BINARY
+    std::string program = TestProgram();  // or TestBoardProgram()
+    // What runs the program; empty: it runs by itself. It is given the test's own WINE* and
+    // QEMU_* settings besides the environment below.
+    std::vector<std::string> emulator = TestEmulator();
     std::vector<std::string> environment = {"TZ=UTC", "SOURCE_DATE_EPOCH=732143107"};
     bool asUnprivilegedUser = false;  // as user nobody when the tests run as root
     bool stderrIsClosedPipe = false;  // standard error a pipe whose reader has gone
@@ -70,6 +87,15 @@ struct RunOptions {
     bool stderrIsTerminal = false;    // standard error a pseudo-terminal, read back raw
     bool outputIsJournal = false;     // JOURNAL_STREAM names standard output
 };
+
+// Runs vantle under strace, with `trace` the arguments for strace: the options and the
+// arguments that run it so, through the program's emulator if it has one.
+struct TracedRun {
+    RunOptions options;
+    std::vector<std::string> arguments;
+};
+TracedRun UnderStrace(const std::vector<std::string>& trace,
+                      const std::vector<std::string>& arguments);
 
 // Runs the built program (vantle unless the options say) in `directory` with
 // `arguments`, standard input closed.

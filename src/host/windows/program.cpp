@@ -1,0 +1,30 @@
+#include "host/program.h"
+
+#include <windows.h>
+
+#include "host/windows/host_errors.h"
+#include "host/windows/wide_text.h"
+
+std::string ProgramPath() {
+    // A path may be far longer than MAX_PATH; the buffer grows until the whole one fits.
+    for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
+        std::wstring path(size, L'\0');
+        DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
+        if (length == 0) return {};
+        if (length < size) return Narrow(std::wstring_view(path.data(), length));
+    }
+    return {};
+}
+
+std::optional<Failure> EnterDirectory(const std::string& directory) {
+    if (SetCurrentDirectoryW(Widen(directory).c_str())) return std::nullopt;
+    return FileFailure("enter", directory, GetLastError(), Direction::Reading);
+}
+
+std::string CurrentDirectory() {
+    DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring path(size, L'\0');
+    DWORD length = GetCurrentDirectoryW(size, path.data());
+    if (length == 0 || length >= size) return ".";
+    return Narrow(std::wstring_view(path.data(), length));
+}

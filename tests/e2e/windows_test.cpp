@@ -1,0 +1,244 @@
+// What only the Windows program meets: readers that hold the old bulletin open, the
+// read-only attribute, drive letters, Unicode names, NUL, Windows' own paths, and no
+// console at all. Run here on Linux, on the Windows program under Wine; skipped for every
+// other program.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "board_fixture.h"
+#include "golden.h"
+#include "windows_program.h"
+
+namespace {
+
+class WindowsProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!TestingWindowsProgram()) GTEST_SKIP() << "for the Windows program only";
+        WriteBoard(board.path, SampleBoardFiles());
+    }
+    std::string Path(const std::string& name) const { return board.path + "/" + name; }
+    std::vector<std::string> Entries() const { return DirectoryEntries(board.path); }
+    TempDir board;
+};
+
+const std::vector<std::string> kBoardAndBulletin = {"DATA", "Status.Dat", "VANTLE.ANS"};
+const std::string kOldPage = "yesterday's page\r\n";
+
+std::string PageOfCode(int code) {
+    return ReadGolden("sample_code" + std::to_string(code) + ".txt");
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    for (int tries = 0; tries < 3000; ++tries) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The helper holding a file open as a program reading it would: sharing reading, and
+// writing too when asked, but never deletion. It lets go when released.
+class Reader {
+public:
+    Reader(const std::string& directory, const std::string& file, const char* sharing) {
+        RunOptions options;
+        options.program = TestHelper();
+        run = StartProgram(directory, {"hold", file, sharing, AsProgramSeesIt(release)}, options);
+        held = WaitFor([&] { return ReadFileBytes(run.capture + "/out") == "held\n"; });
+    }
+    ~Reader() { LetGo(); }
+    void LetGo() {
+        if (run.pid < 0) return;
+        WriteFileBytes(release, "");
+        FinishProgram(run);
+        run.pid = -1;
+    }
+    bool held = false;
+
+private:
+    TempDir signals;
+    std::string release = signals.path + "/release";
+    StartedRun run;
+};
+
+// The run has made its new file beside the bulletin, and so is well on its way.
+bool NewFileAppears(const std::string& directory, std::size_t entriesBefore) {
+    return WaitFor([&] { return DirectoryEntries(directory).size() > entriesBefore; });
+}
+
+// In examples/board, as a sysop would try it first; the pages go elsewhere.
+TEST_F(WindowsProgram, WritesTheSameBytesAsTheLinuxProgram) {
+    std::string sample = std::string(VANTLE_EXAMPLES_DIR) + "/board";
+    RunOptions native;
+    native.program = VANTLE_BINARY;
+    native.emulator.clear();
+    for (int code = 1; code <= 4; ++code) {
+        std::string arguments = std::to_string(code);
+        ASSERT_EQ(RunProgram(sample, {arguments, Path("VANTLE.ANS")}).status, 0);
+        ASSERT_EQ(RunProgram(sample, {arguments, Path("LINUX.ANS")}, native).status, 0);
+        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), ReadFileBytes(Path("LINUX.ANS"))) << code;
+    }
+}
+
+TEST_F(WindowsProgram, AReaderThatLetsGoWhileTheRunWaitsIsWaitedFor) {
+    WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+    Reader reader(board.path, "VANTLE.ANS", "read");
+    ASSERT_TRUE(reader.held);
+    StartedRun run = StartProgram(board.path, {"4", "VANTLE.ANS"});
+    ASSERT_TRUE(NewFileAppears(board.path, kBoardAndBulletin.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    reader.LetGo();
+    RunResult result = FinishProgram(run);
+    // The reader shared no writing either, so the page was not written into the old file.
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+TEST_F(WindowsProgram, AReaderThatHoldsOnAndSharesWritingGetsThePageInTheOldFile) {
+    WriteFileBytes(Path("VANTLE.ANS"), std::string(9000, 'x'));
+    Reader reader(board.path, "VANTLE.ANS", "write");
+    ASSERT_TRUE(reader.held);
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+TEST_F(WindowsProgram, AReaderThatHoldsOnAndSharesOnlyReadingStopsTheRun) {
+    WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+    Reader reader(board.path, "VANTLE.ANS", "read");
+    ASSERT_TRUE(reader.held);
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, WithSystemMessages("Runtime error 005 at replace VANTLE.ANS: {32}.\r\n"));
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage);
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+// Wine turns SIGINT into the console's Ctrl-C event.
+TEST_F(WindowsProgram, CtrlCWhileTheRunWaitsOnAReaderRemovesTheNewFile) {
+    WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+    Reader reader(board.path, "VANTLE.ANS", "read");
+    ASSERT_TRUE(reader.held);
+    StartedRun run = StartProgram(board.path, {"4", "VANTLE.ANS"});
+    ASSERT_TRUE(NewFileAppears(board.path, kBoardAndBulletin.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(run.pid, SIGINT);
+    RunResult result = FinishProgram(run);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage);
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+// Wine keeps the read-only attribute as a file without write permission.
+TEST_F(WindowsProgram, AReadOnlyBulletinIsRefusedAndLeftUntouched) {
+    WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+    chmod(Path("VANTLE.ANS").c_str(), 0444);
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, WithSystemMessages("Runtime error 005 at create VANTLE.ANS: {5}.\r\n"));
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage);
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
+    RunResult run = RunProgram(board.path, {"4", "Q:\\VANTLE.ANS"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, WithSystemMessages("Runtime error 003 at create Q:\\VANTLE.ANS: {3}.\r\n"));
+
+    EditStatus(board.path, [](StatusRecord& status) { status.dataPath = "Q:\\BBS\\DATA\\"; });
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out,
+              WithSystemMessages("Runtime error 003 at open Q:\\BBS\\DATA\\Laston.Dat: {3}.\r\n"));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA", "Status.Dat"}));
+}
+
+TEST_F(WindowsProgram, UnicodeNamesOnTheCommandLine) {
+    const std::string name = "Bulletin-\xC3\xBC-\xE6\x97\xA5\xE6\x9C\xAC-\xF0\x9F\x93\x9E.ANS";
+    RunResult run = RunProgram(board.path, {"4", name});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(Path(name)), PageOfCode(4));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{name, "DATA", "Status.Dat"}));
+
+    // A report names it as given.
+    std::string unwritable =
+        "\xC3\x84"
+        "nderung.ANS";
+    WriteFileBytes(Path(unwritable), kOldPage);
+    chmod(Path(unwritable).c_str(), 0444);
+    run = RunProgram(board.path, {"4", unwritable});
+    EXPECT_EQ(run.out,
+              WithSystemMessages("Runtime error 005 at create " + unwritable + ": {5}.\r\n"));
+}
+
+TEST_F(WindowsProgram, ABoardInADirectoryWithAUnicodeName) {
+    std::string directory = board.path + "/Br\xC3\xA4tt-\xE6\x97\xA5\xE6\x9C\xAC";
+    WriteBoard(directory, SampleBoardFiles());
+    RunResult run = RunProgram(directory, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(directory + "/VANTLE.ANS"), PageOfCode(4));
+    RunOptions inspector;
+    inspector.program = TestBoardProgram();
+    RunResult report = RunProgram(directory, {}, inspector);
+    EXPECT_EQ(report.status, 0);
+    EXPECT_EQ(report.out.rfind(
+                  "What vantle reads from the board in " + AsProgramSeesIt(directory) + "\n", 0),
+              0u)
+        << report.out;
+}
+
+TEST_F(WindowsProgram, NulIsWrittenDirectly) {
+    RunResult run = RunProgram(board.path, {"4", "NUL"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA", "Status.Dat"}));
+}
+
+// As from the Task Scheduler, where nothing reads the console: the page is still written.
+TEST_F(WindowsProgram, AConsoleThatTakesNothingDoesNotStopTheRun) {
+    RunOptions options;
+    options.stderrIsClosedPipe = true;
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));
+}
+
+// A data path is read as DOS reads it, in Windows' own names, and the file system finds
+// names whatever their case.
+TEST_F(WindowsProgram, DataPathsAsDosReadsThem) {
+    ASSERT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}).status, 0);
+    std::string usual = ReadFileBytes(Path("VANTLE.ANS"));
+    TempDir dos;
+    std::string main = dos.path + "/BBS";
+    BoardFiles files = SampleBoardFiles();
+    MakeDirectory(main + "/Data");
+    WriteFileBytes(main + "/Data/LASTON.DAT", files.laston);
+    WriteFileBytes(main + "/Data/zlog.dat", files.zlog);
+    for (std::string dataPath : {AsProgramSeesIt(main) + "\\DATA\\", std::string("DATA\\"),
+                                 std::string("Z:DATA\\"), std::string(".\\data\\")}) {
+        WriteFileBytes(main + "/STATUS.DAT", SampleBoardWithDataPath(dataPath).status);
+        RunResult run = RunProgram(main, {"4", "page"});
+        EXPECT_EQ(run.status, 0) << dataPath << ": " << run.out;
+        EXPECT_EQ(ReadFileBytes(main + "/page"), usual) << dataPath;
+    }
+}
+
+TEST_F(WindowsProgram, AMissingFileOnAFullPathIsNamedAsStored) {
+    std::string data = AsProgramSeesIt(board.path) + "\\DATA\\";
+    EditStatus(board.path, [&](StatusRecord& status) { status.dataPath = data; });
+    std::remove(Path("DATA/Zlog.Dat").c_str());
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out,
+              WithSystemMessages("Runtime error 002 at open " + data + "Zlog.Dat: {2}.\r\n"));
+}
+
+}  // namespace

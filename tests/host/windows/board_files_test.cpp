@@ -1,0 +1,75 @@
+// The Windows host reads the board's files through Windows' own names.
+#include "host/board_files.h"
+
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "host/windows/host_errors.h"
+
+namespace {
+
+TEST(FindDataFile, TheDataPathIsAWindowsPathAsItIs) {
+    struct Case {
+        const char* dataPath;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C:\\BBS\\DATA\\", "C:\\BBS\\DATA\\Laston.Dat"},
+        {"C:DATA\\", "C:DATA\\Laston.Dat"},
+        {"DATA\\", "DATA\\Laston.Dat"},
+        {"DATA/", "DATA/Laston.Dat"},
+        {"\\\\board\\bbs\\data\\", "\\\\board\\bbs\\data\\Laston.Dat"},
+        {"DATA", "DATALaston.Dat"},
+        {"C:\\B\x8ER\\", "C:\\B\xC3\x84R\\Laston.Dat"},  // stored in code page 437
+    };
+    for (const Case& c : cases) {
+        Result<std::string> found = FindDataFile(c.dataPath, "Laston.Dat");
+        EXPECT_FALSE(found.failure) << c.dataPath;
+        EXPECT_EQ(found.value, c.name) << c.dataPath;
+    }
+    EXPECT_EQ(FindStatusFile(), "Status.Dat");
+}
+
+TEST(ReadBoardFile, ReadsWhatIsNeededAndTellsTheSize) {
+    TempDir temp;
+    std::string name = temp.path + "\\Laston.Dat";
+    WriteFileBytes(name, std::string(1000, 'r'));
+    for (std::size_t needed : {0u, 10u, 1000u, 5000u}) {
+        Result<BoardFileBytes> read = ReadBoardFile(name, needed);
+        ASSERT_FALSE(read.failure) << read.failure->location;
+        EXPECT_TRUE(read.value.opened);
+        EXPECT_EQ(read.value.bytes, std::string(std::min<std::size_t>(needed, 1000), 'r'));
+        EXPECT_EQ(read.value.size, 1000u);
+    }
+}
+
+TEST(ReadBoardFile, ADeviceIsReadToItsEnd) {
+    Result<BoardFileBytes> read = ReadBoardFile("NUL", 100);
+    ASSERT_FALSE(read.failure) << read.failure->location;
+    EXPECT_EQ(read.value.bytes, "");
+    EXPECT_EQ(read.value.size, 0u);
+}
+
+TEST(ReadBoardFile, FailuresToOpen) {
+    TempDir temp;
+    MakeDirectory(temp.path + "\\Zlog.Dat");
+    struct Case {
+        std::string name;
+        ErrorNumber number;
+        unsigned long hostError;
+    };
+    const Case cases[] = {
+        {temp.path + "\\Laston.Dat", ErrorNumber::FileNotFound, 2},
+        {temp.path + "\\DATA\\Laston.Dat", ErrorNumber::PathNotFound, 3},
+        {temp.path + "\\Zlog.Dat", ErrorNumber::AccessDenied, 5},
+    };
+    for (const Case& c : cases) {
+        Result<BoardFileBytes> read = ReadBoardFile(c.name, 10);
+        ASSERT_TRUE(read.failure) << c.name;
+        EXPECT_FALSE(read.value.opened) << c.name;
+        EXPECT_EQ(read.failure->number, c.number) << c.name;
+        EXPECT_EQ(read.failure->location, "open " + c.name + ": " + SystemMessage(c.hostError));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// vantle-test-helper: what the end-to-end tests, which run on Linux, need done by a Windows
+// program of their own under Wine.
+//   hold FILE read|write RELEASE   opens FILE as a reader would, sharing reading (and
+//                                  writing with "write") but never deletion, says "held",
+//                                  and keeps it open until the file RELEASE exists
+//   message CODE                   the system's text for the error CODE, as it gives it
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+void Say(const std::wstring& text) {
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                     nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), length,
+                        nullptr, nullptr);
+    DWORD wrote = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), static_cast<DWORD>(utf8.size()), &wrote,
+              nullptr);
+}
+
+int Hold(const wchar_t* file, const std::wstring& sharing, const wchar_t* release) {
+    DWORD share = FILE_SHARE_READ | (sharing == L"write" ? FILE_SHARE_WRITE : 0);
+    HANDLE handle = CreateFileW(file, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return 2;
+    Say(L"held\n");
+    // A minute at most, so that a failed test leaves nothing running.
+    for (int wait = 0; wait < 3000 && GetFileAttributesW(release) == INVALID_FILE_ATTRIBUTES;
+         ++wait)
+        Sleep(20);
+    CloseHandle(handle);
+    return 0;
+}
+
+int Message(const wchar_t* code) {
+    wchar_t text[1024];
+    DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length =
+        FormatMessageW(flags, nullptr, std::wcstoul(code, nullptr, 10), 0, text, 1024, nullptr);
+    if (length == 0) return 2;
+    Say(std::wstring(text, length));
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
+    if (command == L"message" && argc == 3) return Message(argv[2]);
+    return 1;
+}

@@ -1,0 +1,60 @@
+#include "host/windows/wide_text.h"
+
+#include <gtest/gtest.h>
+
+#include "host/windows/arguments.h"
+
+namespace {
+
+TEST(WideText, UnicodeNamesGoBothWays) {
+    struct Case {
+        std::string utf8;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"VANTLE.ANS", L"VANTLE.ANS"},
+        {"", L""},
+        {"Bulletin \xC3\xBC", L"Bulletin \u00FC"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", L"\u65E5\u672C"},
+        {"\xF0\x9F\x93\x9E", L"\U0001F4DE"},  // beyond 16 bits: two UTF-16 units
+        {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Widen(c.utf8), c.wide) << c.utf8;
+        EXPECT_EQ(Narrow(c.wide), c.utf8) << c.utf8;
+    }
+}
+
+TEST(WideText, BrokenTextGetsTheReplacementCharacter) {
+    EXPECT_EQ(Widen("a\xFF"
+                    "b"),
+              L"a\uFFFDb");
+    EXPECT_EQ(Narrow(std::wstring{L'a', wchar_t(0xD800), L'b'}),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
+TEST(WideText, DosBytesAreCodePage437) {
+    EXPECT_EQ(FromCodePage437("C:\\BBS\\DATA\\"), "C:\\BBS\\DATA\\");
+    EXPECT_EQ(FromCodePage437("C:\\B\x8E"
+                              "R\\\x81"
+                              "\\"),
+              "C:\\B\xC3\x84R\\\xC3\xBC\\");  // Ä and ü
+    EXPECT_EQ(FromCodePage437("\xB3\xCD"), "\xE2\x94\x82\xE2\x95\x90");
+}
+
+TEST(Arguments, InUtf8WithANullAfterThem) {
+    wchar_t program[] = L"C:\\BBS\\vantle.exe";
+    wchar_t code[] = L"1";
+    wchar_t name[] = L"Bulletin \u00FC.ANS";
+    wchar_t* argv[] = {program, code, name, nullptr};
+    std::vector<std::string> arguments = ArgumentsInUtf8(3, argv);
+    EXPECT_EQ(arguments,
+              (std::vector<std::string>{"C:\\BBS\\vantle.exe", "1", "Bulletin \xC3\xBC.ANS"}));
+    std::vector<char*> pointers = ArgumentPointers(arguments);
+    ASSERT_EQ(pointers.size(), 4u);
+    EXPECT_STREQ(pointers[2], "Bulletin \xC3\xBC.ANS");
+    EXPECT_EQ(pointers[3], nullptr);
+}
+
+}  // namespace
