@@ -53,6 +53,7 @@ struct DefectCase {
     // Where the Windows program's finding differs: "{N}" for the system's words for Windows
     // error N, with backslashes as slashes.
     std::string windowsFinding = "";
+    int windowsStatus = -1;  // where the Windows program ends otherwise
 };
 
 const DefectCase kDefects[] = {
@@ -88,7 +89,9 @@ const DefectCase kDefects[] = {
      },
      2,
      "! open \\r\\nvantle would write\\x1b[2JLaston.Dat: No such file or directory; vantle "
-     "ends with error 2"},
+     "ends with error 2",
+     // (the Windows finding is compared with its backslashes as slashes)
+     "! open /r/nvantle would write/x1b[2JLaston.Dat: {123}; vantle ends with error 3", 3},
     {"board name length byte above 80",
      [](const std::string& b) { EditFile(b + "/Status.Dat", [](std::string& s) { s[560] = 90; }); },
      0,
@@ -133,7 +136,8 @@ TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
     WriteBoard(temp.path, SampleBoardFiles());
     c.breakBoard(temp.path);
     RunResult report = RunProgram(temp.path, {}, Inspector());
-    EXPECT_EQ(report.status, c.status);
+    bool onWindows = TestingWindowsProgram();
+    EXPECT_EQ(report.status, onWindows && c.windowsStatus >= 0 ? c.windowsStatus : c.status);
     for (char byte : report.out)  // names are shown, never obeyed
         EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 32) << report.out;
     bool windows = TestingWindowsProgram() && !c.windowsFinding.empty();

@@ -143,6 +143,7 @@ std::string AccessList(const std::string& path) {
 }
 
 TEST(Replacement, AccessListOfTheOldBulletinIsKept) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: access lists";
     if (access("/usr/bin/setfacl", X_OK) != 0)
         GTEST_SKIP() << "setfacl is not installed: apt-get install acl";
     Board board;
@@ -178,6 +179,7 @@ struct OwnerCase {
 
 // Run by nobody in a directory where nobody may make and rename files.
 TEST(Replacement, UserWhoCannotGiveAFileAwayWritesItInPlace) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: owners and another user";
     if (!RunningAsRoot()) GTEST_SKIP() << "only root can run the program as another user";
     const uid_t nobody = 65534, root = 0;
     for (OwnerCase c : {OwnerCase{root, root, true}, OwnerCase{nobody, root, true},
@@ -205,6 +207,8 @@ TEST(Replacement, UserWhoCannotGiveAFileAwayWritesItInPlace) {
 }
 
 TEST(Replacement, BulletinWithAnotherNameIsWrittenInPlace) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: hard links, which the Windows host does not keep";
     Board board;
     WriteFileBytes(board.Path("VANTLE.ANS"), std::string(9000, 'x'));
     ASSERT_EQ(link(board.Path("VANTLE.ANS").c_str(), board.Path("COPY.ANS").c_str()), 0);
@@ -220,6 +224,7 @@ TEST(Replacement, BulletinWithAnotherNameIsWrittenInPlace) {
 // Written in place, the page would overwrite the first 2048 bytes of the old one and then
 // stop; it is refused before a byte is written.
 TEST(Replacement, PageOverTheSizeLimitLeavesABulletinWrittenInPlaceWhole) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: file-size limits";
     Board board;
     WriteFileBytes(board.Path("VANTLE.ANS"), "yesterday's page\r\n");
     ASSERT_EQ(link(board.Path("VANTLE.ANS").c_str(), board.Path("COPY.ANS").c_str()), 0);
@@ -278,6 +283,7 @@ void FillToTheLastBlock(const std::string& directory) {
 // room reserved the kernel would store the new page's first memory page over the old one
 // before it found the disk full.
 TEST(Replacement, FullDiskIsFoundBeforeAnOldByteIsOverwritten) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: a loop-mounted file system";
     SmallDisk disk;
     if (disk.path.empty())
         GTEST_SKIP() << "no small file system here: needs root, mkfs.ext4 and a loop device";

@@ -72,6 +72,7 @@ TEST(Banner, NothingAtAllWhereNobodyIsLooking) {
 }
 
 TEST(Banner, TheOnlyConsoleOutputOfASuccessfulRunOnATerminal) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: a pseudo-terminal";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     RunOptions options;
@@ -92,6 +93,7 @@ TEST(Banner, TheOnlyConsoleOutputOfASuccessfulRunOnATerminal) {
 
 // Under systemd, the report is an error in the journal and everything else is info.
 TEST(Journal, PrioritiesOnlyWhereJournalStreamNamesTheStream) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: systemd's journal";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     unlink((temp.path + "/DATA/Laston.Dat").c_str());

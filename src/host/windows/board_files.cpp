@@ -4,13 +4,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "host/windows/host_errors.h"
 #include "host/windows/wide_text.h"
 
 namespace {
 
-const char* const kNotAFile = "not a regular file or device";
+const char* const kNotAFile = "not a regular file";
 
 // One read asks for no more than this; ReadFile counts in 32 bits.
 constexpr std::size_t kLargestRead = 1 << 30;
@@ -56,16 +57,22 @@ std::optional<Failure> ReadStart(HANDLE handle, const std::string& name, std::si
     return std::nullopt;
 }
 
-// A device has no size to tell: it is read through to its end.
-std::optional<Failure> MeasureStream(HANDLE handle, const std::string& name, std::uint64_t& size) {
-    char block[64 * 1024];
-    for (;;) {
-        DWORD got = 0;
-        if (std::optional<Failure> failure = ReadSome(handle, name, block, sizeof block, got))
-            return failure;
-        if (got == 0) return std::nullopt;
-        size += got;
-    }
+// What shows that the board wrote a file: its size and its last write.
+struct FileStamp {
+    std::uint64_t size = 0;
+    FILETIME written{};
+};
+
+bool StampOf(HANDLE handle, FileStamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return false;
+    stamp.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    stamp.written = info.ftLastWriteTime;
+    return true;
+}
+
+bool Changed(const FileStamp& before, const FileStamp& after) {
+    return before.size != after.size || CompareFileTime(&before.written, &after.written) != 0;
 }
 
 }  // namespace
@@ -81,26 +88,37 @@ Result<std::string> FindDataFile(const std::string& dataPath, const std::string&
     return {HostDataPath(dataPath) + fileName, {}};
 }
 
+std::string HostDataDirectory(const std::string& dataPath) {
+    std::wstring name = Widen(HostDataPath(dataPath) + "Laston.Dat");
+    wchar_t* file = nullptr;
+    DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return {};
+    std::wstring full(size, L'\0');
+    DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), &file);
+    if (length == 0 || length >= size || file == nullptr) return {};
+    return Narrow(std::wstring_view(full.data(), static_cast<std::size_t>(file - full.data())));
+}
+
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed) {
     HANDLE handle = OpenForReading(name);
     if (handle == INVALID_HANDLE_VALUE) return {{}, ReadFailure("open", name, GetLastError())};
-    DWORD type = GetFileType(handle);
-    if (type != FILE_TYPE_DISK && type != FILE_TYPE_CHAR) {
+    // Anything but a file on disk is refused before a byte is read: a device can be endless.
+    FileStamp before;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !StampOf(handle, before)) {
         CloseHandle(handle);
         return {{}, Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile}};
     }
-    Result<BoardFileBytes> result{{true, {}, 0}, {}};
     // A file's remaining records follow from its size, so a board with years of callers
     // costs no more than one with a few.
-    LARGE_INTEGER size{};
-    bool sized = type == FILE_TYPE_DISK && GetFileSizeEx(handle, &size);
-    if (type == FILE_TYPE_DISK && !sized)
-        result.failure = ReadFailure("read", name, GetLastError());
-    std::uint64_t length = sized ? static_cast<std::uint64_t>(size.QuadPart) : 0;
-    std::size_t wanted = sized && length < needed ? static_cast<std::size_t>(length) : needed;
-    if (!result.failure) result.failure = ReadStart(handle, name, wanted, result.value.bytes);
-    result.value.size = sized ? length : result.value.bytes.size();
-    if (!result.failure && !sized) result.failure = MeasureStream(handle, name, result.value.size);
+    std::size_t wanted = before.size < needed ? static_cast<std::size_t>(before.size) : needed;
+    Result<BoardFileBytes> result{{true, false, {}, before.size}, {}};
+    result.failure = ReadStart(handle, name, wanted, result.value.bytes);
+    FileStamp after;
+    if (!result.failure && StampOf(handle, after) && Changed(before, after)) {
+        result.value.changed = true;
+        result.failure =
+            Failure{ErrorNumber::GeneralFailure, "read " + name + ": changed while it was read"};
+    }
     if (!CloseHandle(handle) && !result.failure)
         result.failure = ReadFailure("close", name, GetLastError());
     return result;

@@ -9,9 +9,10 @@
 
 namespace {
 
+HANDLE colorConsole = nullptr;
 DWORD modeBeforeColor = 0;
 
-void RestoreConsoleMode() { SetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), modeBeforeColor); }
+void RestoreConsoleMode() { SetConsoleMode(colorConsole, modeBeforeColor); }
 
 bool IsConsole(HANDLE handle) {
     DWORD mode = 0;
@@ -44,30 +45,37 @@ bool WriteAll(HANDLE handle, std::string_view text) {
     return true;
 }
 
+HANDLE HandleOf(Stream stream) {
+    return GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
 }  // namespace
 
-bool ConsoleWantsColor() {
+bool IsTerminal(Stream stream) { return IsConsole(HandleOf(stream)); }
+
+bool WantsColor(Stream stream) {
     const char* noColor = std::getenv("NO_COLOR");
     if (noColor != nullptr && *noColor != '\0') return false;
-    HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    HANDLE console = HandleOf(stream);
     DWORD mode = 0;
     if (!GetConsoleMode(console, &mode)) return false;
     // Colour and clearing are escapes, which a console reads only with virtual-terminal
     // processing; where it cannot be had, the text is plain.
     DWORD escapes = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
     if ((mode & escapes) != escapes && !SetConsoleMode(console, mode | escapes)) return false;
-    modeBeforeColor = mode;
-    std::atexit(RestoreConsoleMode);
+    if (colorConsole == nullptr) {
+        colorConsole = console;
+        modeBeforeColor = mode;
+        std::atexit(RestoreConsoleMode);
+    }
     return true;
 }
 
-// A run from the Task Scheduler has no console, and its banner goes nowhere. That must not
-// stop the bulletin, so the screens are written as far as they can be and no further.
-std::optional<Failure> WriteStandardError(std::string_view text) {
-    WriteAll(GetStdHandle(STD_ERROR_HANDLE), text);
-    return std::nullopt;
-}
+// systemd's journal is no Windows thing.
+bool IsJournal(Stream) { return false; }
 
-bool WriteStandardOutput(std::string_view text) {
-    return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text);
+// A run from the Task Scheduler has no console, and its banner goes nowhere; the caller
+// decides whether that matters.
+bool WriteToStream(Stream stream, std::string_view text) {
+    return WriteAll(HandleOf(stream), text);
 }

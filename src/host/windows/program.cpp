@@ -5,6 +5,10 @@
 #include "host/windows/host_errors.h"
 #include "host/windows/wide_text.h"
 
+// The standard handles are handles, not the lowest free numbers: no file the run opens can
+// take a closed one's place, and a write to a closed one just fails.
+bool GuardStandardStreams() { return true; }
+
 std::string ProgramPath() {
     // A path may be far longer than MAX_PATH; the buffer grows until the whole one fits.
     for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {

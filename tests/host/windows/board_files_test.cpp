@@ -43,11 +43,12 @@ TEST(ReadBoardFile, ReadsWhatIsNeededAndTellsTheSize) {
     }
 }
 
-TEST(ReadBoardFile, ADeviceIsReadToItsEnd) {
+// A device can be endless, so only a file on disk is a board file.
+TEST(ReadBoardFile, ADeviceIsRefused) {
     Result<BoardFileBytes> read = ReadBoardFile("NUL", 100);
-    ASSERT_FALSE(read.failure) << read.failure->location;
-    EXPECT_EQ(read.value.bytes, "");
-    EXPECT_EQ(read.value.size, 0u);
+    ASSERT_TRUE(read.failure);
+    EXPECT_EQ(read.failure->number, ErrorNumber::AccessDenied);
+    EXPECT_EQ(read.failure->location, "open NUL: not a regular file");
 }
 
 TEST(ReadBoardFile, FailuresToOpen) {
