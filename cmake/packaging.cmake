@@ -25,6 +25,30 @@ if(NOT VANTLE_PACKAGE)
     return()
 endif()
 
+# The Windows programs go out as a .zip: the two programs, the README, the licence, and the
+# manual pages as HTML (groff's), since Windows has no man.
+if(WIN32)
+    find_program(VANTLE_GROFF groff REQUIRED)
+    set(vantle_html)
+    foreach(page vantle vantle-board)
+        set(html ${PROJECT_BINARY_DIR}/man/${page}.html)
+        add_custom_command(OUTPUT ${html}
+                           COMMAND ${VANTLE_GROFF} -man -Thtml ${PROJECT_BINARY_DIR}/man/${page}.1 > ${html}
+                           DEPENDS ${PROJECT_BINARY_DIR}/man/${page}.1 VERBATIM)
+        list(APPEND vantle_html ${html})
+    endforeach()
+    add_custom_target(vantle_html_pages ALL DEPENDS ${vantle_html})
+    install(FILES ${vantle_html} README.md LICENSE DESTINATION .)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_NAME vantle)
+    set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+    set(CPACK_PACKAGE_FILE_NAME vantle-${PROJECT_VERSION}-windows-x86_64)
+    set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+    set(CPACK_STRIP_FILES ON)
+    include(CPack)
+    return()
+endif()
+
 if(VANTLE_STATIC)
     message(FATAL_ERROR "VANTLE_PACKAGE needs VANTLE_STATIC=OFF: Debian ships no fully "
                         "static programs (the package preset sets both)")
@@ -101,7 +125,19 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VANTLE_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+    # dpkg-shlibdeps knows only this machine's own libraries; a cross-built program needs
+    # no more of the C library than Debian 12's, which it was built against.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36)")
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    else()
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
+    endif()
+else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "daily bulletin of a dial-up BBS's callers and week")
 set(CPACK_PACKAGE_DESCRIPTION "vantle writes the daily bulletin of a dial-up bulletin board system: one
@@ -115,8 +151,32 @@ what it reads.
 systemd units write the bulletin every night, after each call or whenever
 the board starts, one instance per board.")
 
-# Other platforms come in here: an arm64 package is this same DEB from a build with an
-# aarch64 toolchain file (CPACK_DEBIAN_PACKAGE_ARCHITECTURE follows dpkg's, so set it to
-# arm64 there, and dpkg-shlibdeps needs the arm64 libc's symbols files); a Windows build
-# would take an if(WIN32) branch with its own generator (ZIP or WIX) and no units.
 include(CPack)
+
+# The same preset makes the arm64 package and the Windows .zip where their toolchains are
+# here: each is a build of its own beside this one, packed by CPack into this directory.
+if(NOT CMAKE_CROSSCOMPILING)
+    function(vantle_port_package name toolchain)
+        set(tree ${PROJECT_BINARY_DIR}/${name})
+        add_custom_target(vantle_${name}_package ALL
+            COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${tree} -G Ninja
+                    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/${toolchain}
+                    -DCMAKE_BUILD_TYPE=Release -DVANTLE_TESTS=OFF -DVANTLE_PACKAGE=ON ${ARGN}
+            COMMAND ${CMAKE_COMMAND} --build ${tree}
+            COMMAND ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${PROJECT_BINARY_DIR}
+            COMMENT "Packing the ${name} programs"
+            VERBATIM)
+    endfunction()
+    find_program(VANTLE_ARM64_CXX aarch64-linux-gnu-g++)
+    find_program(VANTLE_QEMU_ARM64 qemu-aarch64)
+    if(VANTLE_ARM64_CXX AND VANTLE_QEMU_ARM64)
+        # The cross toolchain links statically for QEMU; the package shares libc, as Debian's must.
+        vantle_port_package(arm64 aarch64-linux-gnu.cmake -DVANTLE_STATIC=OFF
+                            -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_EXE_LINKER_FLAGS=)
+    endif()
+    find_program(VANTLE_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+    find_program(VANTLE_WINE_PROGRAM wine)
+    if(VANTLE_MINGW_CXX AND VANTLE_WINE_PROGRAM)
+        vantle_port_package(windows mingw-w64-x86_64.cmake -DVANTLE_STATIC=ON)
+    endif()
+endif()

@@ -8,9 +8,11 @@ fail() { echo "package test: $*" >&2; exit 1; }
 
 # CI starts from a bare Debian as root: bring the tools the package is built and checked with.
 need=()
-for tool in lintian:lintian dpkg-shlibdeps:dpkg-dev; do
+for tool in lintian:lintian dpkg-shlibdeps:dpkg-dev unzip:unzip; do
     command -v "${tool%%:*}" >/dev/null || need+=("${tool#*:}")
 done
+# The Windows .zip carries the manual pages as HTML, which groff-base alone cannot write.
+groff -man -Thtml </dev/null >/dev/null 2>&1 || need+=(groff)
 if [ ${#need[@]} -gt 0 ]; then
     [ "$(id -u)" = 0 ] || fail "needs Debian's ${need[*]}: apt-get install ${need[*]}"
     apt-get install -y --no-install-recommends "${need[@]}" >/dev/null ||
@@ -21,7 +23,7 @@ fi
 umask 022  # the modes of the package's directories are those of the build's
 version=$(sed -n 's/^project(vantle VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 package=build/package/vantle_${version}_$(dpkg --print-architecture).deb
-rm -f "$package"
+rm -f build/package/vantle_* build/package/vantle-*
 cmake --workflow --preset package >/dev/null
 [ -f "$package" ] || fail "cmake --workflow --preset package made no $package"
 
@@ -77,3 +79,29 @@ grep -qx "ExecStart=/usr/bin/vantle \${VANTLE_STYLE} \${VANTLE_BULLETIN}" \
     fail "the service does not run the packaged /usr/bin/vantle"
 bash tests/units/check_units.sh build/package
 echo "package test: $package passes lintian and holds what it should"
+
+# Where the ports' toolchains are here, the same preset made the arm64 package and the
+# Windows .zip: the same files, and programs that write the sample board's page.
+arm64=build/package/vantle_${version}_arm64.deb
+if [ -f "$arm64" ]; then
+    report=$(lintian --fail-on error,warning "$arm64" 2>/dev/null) || fail "lintian rejects $arm64:
+$report"
+    actual=$(dpkg-deb -c "$arm64" | awk '{print $1, $6}' | sort -k2)
+    [ "$actual" = "$expected" ] || fail "the arm64 package's files are not the amd64 one's"
+    [ "$(dpkg-deb -f "$arm64" Architecture)" = arm64 ] || fail "$arm64 is not for arm64"
+    mkdir "$unpacked/arm64"
+    dpkg-deb -x "$arm64" "$unpacked/arm64"
+    (cd examples/board && SOURCE_DATE_EPOCH=732143107 TZ=UTC qemu-aarch64 -L /usr/aarch64-linux-gnu \
+        "$unpacked/arm64/usr/bin/vantle" 1 "$unpacked/arm64.page" 2>/dev/null) ||
+        fail "the arm64 package's vantle does not run"
+    (cd examples/board && SOURCE_DATE_EPOCH=732143107 TZ=UTC "$unpacked/usr/bin/vantle" 1 "$unpacked/amd64.page")
+    cmp -s "$unpacked/arm64.page" "$unpacked/amd64.page" || fail "the arm64 package writes another page"
+    echo "package test: $arm64 passes lintian and writes the same page"
+fi
+zip=build/package/vantle-${version}-windows-x86_64.zip
+if [ -f "$zip" ]; then
+    listed=$(unzip -Z1 "$zip" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
+    [ "$listed" = "LICENSE README.md vantle-board.exe vantle-board.html vantle.exe vantle.html " ] ||
+        fail "the Windows .zip holds $listed"
+    echo "package test: $zip holds the programs, the README, the licence and the HTML pages"
+fi
