@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board_report.h"
+#include "data/error_number.h"
 #include "host/program.h"
 
 int RunVantleBoard(int argc, char** argv) {
@@ -19,7 +20,7 @@ int RunVantleBoard(int argc, char** argv) {
                      "usage: vantle-board [DIR]\n"
                      "Shows what vantle reads from the board whose main directory is DIR\n"
                      "(the current one by default), and what will make it fail.\n");
-        return first == "--help" || first == "-h" ? 0 : 1;
+        return first == "--help" || first == "-h" ? 0 : ExitStatusOf(ErrorNumber::BadCommandLine);
     }
     if (!first.empty()) {
         if (std::optional<Failure> failure = EnterDirectory(first)) {
@@ -29,5 +30,5 @@ int RunVantleBoard(int argc, char** argv) {
     }
     int status = ReportOnBoard(std::cout);
     std::cout.flush();
-    return std::cout ? status : 162;
+    return std::cout ? status : ExitStatusOf(ErrorNumber::GeneralFailure);
 }
