@@ -17,6 +17,7 @@
 
 #include "host/posix/bulletin_calls.h"
 #include "host/posix/bulletin_place.h"
+#include "host/posix/dos_paths.h"
 #include "host/posix/host_errors.h"
 #include "host/posix/pending_bulletin.h"
 
@@ -171,7 +172,7 @@ bool IsSameFile(const struct stat& file, const std::string& other) {
 bool TakesBoardFilesPlace(const BulletinPlace& place, const std::string& boardFile) {
     NameParts board = SplitName(boardFile);
     struct stat boardDirectory, directory;
-    return SameNameIgnoringCase(board.entry, place.entry) &&
+    return SameIgnoringCase(board.entry, place.entry) &&
            stat(board.directory.c_str(), &boardDirectory) == 0 &&
            fstat(place.directory, &directory) == 0 && boardDirectory.st_dev == directory.st_dev &&
            boardDirectory.st_ino == directory.st_ino;

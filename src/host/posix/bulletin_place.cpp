@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <optional>
@@ -50,8 +49,6 @@ std::string ShownDirectory(const std::string& from, const std::string& directory
     return from.back() == '/' ? from + directory : from + "/" + directory;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Moves `place` to where its link points, relative to the link's own directory.
 std::optional<Failure> FollowLink(BulletinPlace& place, const std::string& name) {
     char bytes[PATH_MAX];
@@ -79,12 +76,6 @@ NameParts SplitName(const std::string& name) {
     std::string::size_type slash = name.rfind('/');
     if (slash == std::string::npos) return {".", name};
     return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
-}
-
-bool SameNameIgnoringCase(const std::string& one, const std::string& other) {
-    return one.size() == other.size() &&
-           std::equal(one.begin(), one.end(), other.begin(),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 Result<BulletinPlace> FindBulletinPlace(const std::string& name) {

@@ -22,10 +22,6 @@ struct BulletinPlace {
 // directory a link leads into when that directory is missing.
 Result<BulletinPlace> FindBulletinPlace(const std::string& name);
 
-// Whether two names of files in one directory are the same to a DOS board, which finds
-// them whatever their case.
-bool SameNameIgnoringCase(const std::string& one, const std::string& other);
-
 // The last component of `name` and the directory before it ("." when there is none).
 struct NameParts {
     std::string directory;

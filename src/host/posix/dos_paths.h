@@ -15,6 +15,9 @@ struct TranslatedPath {
 };
 TranslatedPath TranslateDosPath(std::string_view stored);
 
+// Whether two names differ at most in ASCII case, as DOS compares them.
+bool SameIgnoringCase(std::string_view one, std::string_view other);
+
 // The name of an existing entry of `directory` that matches `name`: the exact name if it
 // exists, otherwise the first in byte order that differs only in ASCII case, otherwise
 // `name` itself.
