@@ -5,15 +5,10 @@
 #include "data/history.h"
 #include "data/last_callers.h"
 #include "data/status_file.h"
+#include "cut_short_expected.h"
 #include "sample_board.h"
 
 namespace {
-
-std::string CutShortAt(const std::string& name, std::size_t length, std::size_t recordSize) {
-    return "read " + name + ": record " + std::to_string(length / recordSize + 1) +
-           " is cut short (" + std::to_string(length % recordSize) + " of " +
-           std::to_string(recordSize) + " bytes)";
-}
 
 template <typename T>
 void ExpectOutcome(const Result<T>& result, bool succeeds, const std::string& report,

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "board_fixture.h"
+#include "cut_short_expected.h"
 #include "data/error_number.h"
 #include "data/history.h"
 
@@ -24,10 +25,7 @@ struct FileUnderTest {
 };
 
 std::string Report(const char* name, std::size_t length, std::size_t recordSize) {
-    return "Runtime error 100 at read " + std::string(name) + ": record " +
-           std::to_string(length / recordSize + 1) + " is cut short (" +
-           std::to_string(length % recordSize) + " of " + std::to_string(recordSize) +
-           " bytes).\r\n";
+    return "Runtime error 100 at " + CutShortAt(name, length, recordSize) + ".\r\n";
 }
 
 struct Slot {
