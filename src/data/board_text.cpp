@@ -5,7 +5,7 @@
 std::string DropControlBytes(std::string_view text, std::size_t capacity) {
     std::string kept;
     for (char byte : text)
-        if (static_cast<unsigned char>(byte) >= 32 && kept.size() < capacity) kept += byte;
+        if (!IsControlByte(byte) && kept.size() < capacity) kept += byte;
     return kept;
 }
 
@@ -14,7 +14,7 @@ std::string ShownName(std::string_view name) {
     std::string shown;
     for (char c : name) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte != 127) {
+        if (!IsControlByte(c) && byte != 127) {
             shown += c;
         } else if (c == '\r' || c == '\n' || c == '\t') {
             shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : "\\t";

@@ -1,5 +1,6 @@
 #include "sections/week_rows.h"
 
+#include "data/board_text.h"
 #include "style/color.h"
 #include "style/fields.h"
 #include "style/graphics.h"
@@ -30,7 +31,7 @@ void WriteRowLabel(Page& page, const WeekRow& row) {
 void WritePositions(Page& page, const WeekRow& row, std::size_t first, std::size_t count) {
     for (std::size_t position = first; position < first + count; ++position) {
         char byte = position < row.date.size() ? row.date[position] : ' ';
-        WriteChar(page, static_cast<unsigned char>(byte) < 32 ? ' ' : byte);
+        WriteChar(page, IsControlByte(byte) ? ' ' : byte);
     }
 }
 
