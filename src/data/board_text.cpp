@@ -30,3 +30,16 @@ std::string ShownName(std::string_view name) {
 std::string CleanBoardName(std::string_view boardName) {
     return DropControlBytes(boardName, kBoardNameCapacity);
 }
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool SameIgnoringCase(std::string_view one, std::string_view other) {
+    if (one.size() != other.size()) return false;
+    for (std::size_t at = 0; at < one.size(); ++at)
+        if (AsciiLower(one[at]) != AsciiLower(other[at])) return false;
+    return true;
+}

@@ -43,6 +43,8 @@ int OpenDirectory(int from, const std::string& name) {
     return openat(from, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
+int Descriptor(const BulletinPlace& place) { return static_cast<int>(place.directory); }
+
 // Only for reports: the length of this name matters to nothing.
 std::string ShownDirectory(const std::string& from, const std::string& directory) {
     if (directory[0] == '/' || from == ".") return directory;
@@ -52,22 +54,54 @@ std::string ShownDirectory(const std::string& from, const std::string& directory
 // Moves `place` to where its link points, relative to the link's own directory.
 std::optional<Failure> FollowLink(BulletinPlace& place, const std::string& name) {
     char bytes[PATH_MAX];
-    ssize_t length = readlinkat(place.directory, place.entry.c_str(), bytes, sizeof bytes);
+    ssize_t length = readlinkat(Descriptor(place), place.entry.c_str(), bytes, sizeof bytes);
     if (length < 0) return CreateFailure(name, errno);
     if (static_cast<std::size_t>(length) == sizeof bytes) return CreateFailure(name, ENAMETOOLONG);
     std::string target(bytes, static_cast<std::size_t>(length));
     NameParts parts = SplitName(target);
-    if (NamesDirectory(parts.entry)) return NotAFile(place.directory, target, name);
+    if (NamesDirectory(parts.entry)) return NotAFile(Descriptor(place), target, name);
     if (target.find('/') != std::string::npos) {
         std::string shown = ShownDirectory(place.directoryName, parts.directory);
-        int directory = OpenDirectory(place.directory, parts.directory);
+        int directory = OpenDirectory(Descriptor(place), parts.directory);
         if (directory < 0) return DirectoryFailure(shown, errno);
-        close(place.directory);
+        close(Descriptor(place));
         place.directory = directory;
         place.directoryName = shown;
     }
     place.entry = parts.entry;
     return std::nullopt;
+}
+
+// The place reached: the directory's identity, and the file's, which may not exist yet.
+std::optional<Failure> Arrive(BulletinPlace& place, const struct stat* file,
+                              const std::string& name) {
+    struct stat directory;
+    if (fstat(Descriptor(place), &directory) != 0) return CreateFailure(name, errno);
+    place.directoryIdentity = IdentityOf(directory);
+    if (file != nullptr) place.file = IdentityOf(*file);
+    return std::nullopt;
+}
+
+Result<BulletinPlace> WalkToPlace(const std::string& name) {
+    BulletinPlace place;
+    place.path = name;
+    NameParts parts = SplitName(name);
+    if (NamesDirectory(parts.entry)) return {place, NotAFile(AT_FDCWD, name, name)};
+    place.directory = OpenDirectory(AT_FDCWD, parts.directory);
+    if (place.directory < 0) return {place, CreateFailure(name, errno)};
+    place.directoryName = parts.directory;
+    place.entry = parts.entry;
+    for (int links = 0;; ++links) {
+        struct stat file;
+        bool exists = fstatat(Descriptor(place), place.entry.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT) return {place, CreateFailure(name, errno)};
+        if (!exists || !S_ISLNK(file.st_mode)) {
+            std::optional<Failure> failure = Arrive(place, exists ? &file : nullptr, name);
+            return {place, failure};
+        }
+        if (links == kMostLinks) return {place, CreateFailure(name, ELOOP)};
+        if (std::optional<Failure> failure = FollowLink(place, name)) return {place, failure};
+    }
 }
 
 }  // namespace
@@ -78,23 +112,26 @@ NameParts SplitName(const std::string& name) {
     return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+    FileIdentity identity;
+    if (S_ISREG(info.st_mode))
+        identity.kind = FileKind::Regular;
+    else if (S_ISDIR(info.st_mode))
+        identity.kind = FileKind::Directory;
+    else if (S_ISSOCK(info.st_mode))
+        identity.kind = FileKind::Unsupported;
+    else
+        identity.kind = FileKind::Stream;
+    identity.known = true;
+    identity.device = info.st_dev;
+    identity.number = info.st_ino;
+    identity.links = static_cast<std::uint32_t>(info.st_nlink);
+    return identity;
+}
+
 Result<BulletinPlace> FindBulletinPlace(const std::string& name) {
-    BulletinPlace place;
-    NameParts parts = SplitName(name);
-    if (NamesDirectory(parts.entry)) return {place, NotAFile(AT_FDCWD, name, name)};
-    place.directory = OpenDirectory(AT_FDCWD, parts.directory);
-    if (place.directory < 0) return {place, CreateFailure(name, errno)};
-    place.directoryName = parts.directory;
-    place.entry = parts.entry;
-    for (int links = 0;; ++links) {
-        if (fstatat(place.directory, place.entry.c_str(), &place.file, AT_SYMLINK_NOFOLLOW) != 0)
-            return {place,
-                    errno == ENOENT ? std::nullopt : std::optional(CreateFailure(name, errno))};
-        if (!S_ISLNK(place.file.st_mode)) {
-            place.exists = true;
-            return {place, {}};
-        }
-        if (links == kMostLinks) return {place, CreateFailure(name, ELOOP)};
-        if (std::optional<Failure> failure = FollowLink(place, name)) return {place, failure};
-    }
+    Result<BulletinPlace> found = WalkToPlace(name);
+    if (found.failure && found.value.directory != kNoFile) close(Descriptor(found.value));
+    if (found.failure) return {{}, found.failure};
+    return found;
 }

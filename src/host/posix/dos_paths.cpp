@@ -20,8 +20,6 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::vector<std::string> Components(std::string_view path) {
     std::vector<std::string> parts;
     for (std::size_t at = 0; at <= path.size();) {
@@ -82,12 +80,6 @@ TranslatedPath TranslateDosPath(std::string_view stored) {
     if (!drive) return {path, false};
     bool fromRoot = path.size() >= 3 && path[2] == '/';
     return {path.substr(fromRoot ? 3 : 2), fromRoot};
-}
-
-bool SameIgnoringCase(std::string_view one, std::string_view other) {
-    return one.size() == other.size() &&
-           std::equal(one.begin(), one.end(), other.begin(),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 std::string FindAnyCase(const std::string& directory, const std::string& name) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/board_text.h"
+
 // Boards kept by DOS software store upper-case names and DOS paths such as C:\BBS\DATA\.
 // These find the board's files on this host as a sysop would expect.
 
@@ -14,9 +16,6 @@ struct TranslatedPath {
     bool fromDriveRoot = false;
 };
 TranslatedPath TranslateDosPath(std::string_view stored);
-
-// Whether two names differ at most in ASCII case, as DOS compares them.
-bool SameIgnoringCase(std::string_view one, std::string_view other);
 
 // The name of an existing entry of `directory` that matches `name`: the exact name if it
 // exists, otherwise the first in byte order that differs only in ASCII case, otherwise

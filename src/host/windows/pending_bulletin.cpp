@@ -9,18 +9,19 @@ std::wstring pendingPath;  // guarded by pendingLock
 
 }  // namespace
 
-PendingGuard::PendingGuard() { AcquireSRWLockExclusive(&pendingLock); }
+void HoldPendingBulletin() { AcquireSRWLockExclusive(&pendingLock); }
 
-PendingGuard::~PendingGuard() { ReleaseSRWLockExclusive(&pendingLock); }
+void ReleasePendingBulletin() { ReleaseSRWLockExclusive(&pendingLock); }
 
 void SetPendingBulletin(const std::wstring& path) { pendingPath = path; }
 
 void ClearPendingBulletin() { pendingPath.clear(); }
 
 void RemovePendingBulletin() {
-    PendingGuard guard;
+    HoldPendingBulletin();
     // The run may still hold the file open; it shares deletion, so the file goes when the
     // last handle to it closes.
     if (!pendingPath.empty()) DeleteFileW(pendingPath.c_str());
     pendingPath.clear();
+    ReleasePendingBulletin();
 }

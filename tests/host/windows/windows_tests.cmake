@@ -1,15 +1,5 @@
 # The Windows build's own tests, included from tests/CMakeLists.txt; they run under Wine.
 
-# The bulletin with calls that fail on purpose at each step, and readers holding it open.
-add_executable(vantle_fault_tests
-    host/windows/bulletin_faults_test.cpp
-    host/windows/failing_bulletin_calls.cpp
-    $<TARGET_OBJECTS:vantle_host_files>)
-target_include_directories(vantle_fault_tests PRIVATE host/windows ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(vantle_fault_tests PRIVATE vantle_test_support GTest::gtest_main
-                      vantle_warnings)
-gtest_discover_tests(vantle_fault_tests NO_PRETTY_VALUES)
-
 # Holds a file open as a reader would, and tells the system's messages, for the end-to-end
 # tests.
 add_executable(vantle-test-helper host/windows/test_helper.cpp)

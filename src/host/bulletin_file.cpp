@@ -1,0 +1,305 @@
+// How the page reaches its name, the same on every host: the ways of writing it, the order
+// of the steps and what a failure leaves. Only the calls are the host's (bulletin_host.h).
+#include "host/bulletin_file.h"
+
+#include "data/board_text.h"
+#include "host/bulletin_host.h"
+
+namespace {
+
+// How the page reaches its name.
+enum class BulletinWay {
+    Replace,  // a new file beside the name, put in its place once complete
+    InPlace,  // written into the old bulletin, which a new file could not stand in for
+    Direct,   // a terminal, pipe or device: nothing can be put in its place
+};
+
+struct Bulletin {
+    std::string name;  // as given, for reports
+    BulletinPlace place;
+    BulletinWay way = BulletinWay::Replace;
+    HostFile file = kNoFile;  // where the page is written
+    std::string newName;      // the new file beside the old one, while there is one
+};
+
+// The run's one bulletin.
+Bulletin bulletin;
+
+const BulletinHost* calls = nullptr;
+
+const BulletinHost& Host() { return calls != nullptr ? *calls : HostBulletinCalls(); }
+
+// The new file's name: ".vantle-" and six letters or digits, short whatever the bulletin's
+// own name is, and hidden where dot-names are.
+constexpr char kNewNamePrefix[] = ".vantle-";
+constexpr int kNewNameSymbols = 6;
+constexpr char kSymbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr unsigned kSymbolCount = sizeof kSymbols - 1;
+// A name that is taken is tried again under another, so often that only a directory
+// that refuses every name stops the run.
+constexpr int kNameTries = 100;
+
+// The waits between tries at putting the page in place while a reader holds the old
+// bulletin: about three seconds in all, short at first since most readers let go at once.
+constexpr unsigned kReplacePauses[] = {10, 20, 40, 80, 160, 320, 640, 1000, 1000};
+
+Failure Fail(const char* operation, const Bulletin& file, HostError error) {
+    return BulletinFailure(operation, file.name, error);
+}
+
+Failure Refusal(const Bulletin& file, const std::string& why) {
+    return {ErrorNumber::AccessDenied, "create " + file.name + ": " + why};
+}
+
+std::string MakeNewName() {
+    std::uint64_t bits = UnpredictableBits();
+    std::string name = kNewNamePrefix;
+    for (int i = 0; i < kNewNameSymbols; ++i, bits /= kSymbolCount)
+        name += kSymbols[bits % kSymbolCount];
+    return name;
+}
+
+void CloseQuietly(HostFile file) {
+    if (file != kNoFile) Host().close(file);
+}
+
+// Creates the new file beside the bulletin and registers it with interrupts held, so that
+// none can come between the two and leave the file behind. 0, or the error that refused it.
+HostError CreateNewFile(Bulletin& file, NewFileAccess access) {
+    HostError error = 0;
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        std::string name = MakeNewName();
+        Host().holdInterrupts();
+        error = Host().createBeside(file.place, name, access, file.file);
+        if (error == 0) {
+            Host().registerPending(file.place, name);
+            file.newName = name;
+        }
+        Host().releaseInterrupts();
+        if (!Means(error, Hindrance::NameTaken)) return error;
+    }
+    return error;
+}
+
+void DropNewFile(Bulletin& file) {
+    CloseQuietly(file.file);
+    file.file = kNoFile;
+    Host().removePending();
+    file.newName.clear();
+}
+
+// From here the page goes into the old bulletin itself, open as `old`, or, when it could
+// not be opened, the run stops with why.
+std::optional<Failure> WriteInPlace(Bulletin& file, HostFile old, HostError notOpened) {
+    if (old == kNoFile) return Fail("create", file, notOpened);
+    file.way = BulletinWay::InPlace;
+    file.file = old;
+    return std::nullopt;
+}
+
+// The board finds its files whatever their case, so a file in a board file's directory
+// under its name in another case would be found in its place.
+bool TakesThePlaceOf(const BulletinPlace& place, const std::string& boardFile) {
+    NameParts board = SplitName(boardFile);
+    return SameIgnoringCase(board.entry, place.entry) &&
+           IsSameFile(Host().identify(board.directory), place.directoryIdentity);
+}
+
+std::optional<Failure> RefuseBoardFiles(const Bulletin& file,
+                                        const std::vector<std::string>& boardFiles) {
+    for (const std::string& boardFile : boardFiles)
+        if (IsSameFile(Host().identify(boardFile), file.place.file) ||
+            TakesThePlaceOf(file.place, boardFile))
+            return Refusal(file, "is the board's own " + boardFile);
+    return std::nullopt;
+}
+
+// An existing bulletin: a new file is made beside it when that can stand in for it
+// completely, otherwise the page will be written into the old file.
+std::optional<Failure> PrepareReplacement(Bulletin& file) {
+    // An old bulletin that may not be written stays untouched and stops the run; one that
+    // another program holds may still be replaced once it lets go.
+    HostFile old = kNoFile;
+    HostError notOpened = Host().openExisting(file.place, old);
+    if (notOpened != 0 && !Means(notOpened, Hindrance::InUse))
+        return Fail("create", file, notOpened);
+    // Its other names would keep showing yesterday's page.
+    if (file.place.file.links > 1) return WriteInPlace(file, old, notOpened);
+    HostError error = CreateNewFile(file, NewFileAccess::Private);
+    if (error != 0 && !Means(error, Hindrance::NewFileRefused)) {
+        CloseQuietly(old);
+        return Fail("create", file, error);
+    }
+    if (error == 0 && (old == kNoFile || Host().carryAccess(old, file.file) == 0)) {
+        CloseQuietly(old);
+        return std::nullopt;
+    }
+    if (error == 0) DropNewFile(file);
+    return WriteInPlace(file, old, notOpened);
+}
+
+std::optional<Failure> OpenStream(Bulletin& file) {
+    file.way = BulletinWay::Direct;
+    if (HostError error = Host().openStream(file.place, file.file))
+        return Fail("create", file, error);
+    return std::nullopt;
+}
+
+// Makes ready to write the page, or fails without touching anything.
+std::optional<Failure> Create(Bulletin& file, const std::vector<std::string>& boardFiles) {
+    Result<BulletinPlace> located = Host().locate(file.name);
+    if (located.failure) return located.failure;
+    file.place = located.value;
+    if (std::optional<Failure> refusal = RefuseBoardFiles(file, boardFiles)) return refusal;
+    switch (file.place.file.kind) {
+        case FileKind::Missing:
+            if (HostError error = CreateNewFile(file, NewFileAccess::Plain))
+                return Fail("create", file, error);
+            return std::nullopt;
+        case FileKind::Regular:
+            return PrepareReplacement(file);
+        case FileKind::Stream:
+            return OpenStream(file);
+        case FileKind::Directory:
+            return Fail("create", file, ErrorFor(Finding::IsDirectory));
+        case FileKind::Unsupported:
+            break;
+    }
+    return Refusal(file, "not a regular file or device");
+}
+
+std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t wrote = 0;
+        HostError error = Host().write(file.file, bytes.data(), bytes.size(), wrote);
+        if (error != 0 && Means(error, Hindrance::Interrupted)) continue;
+        if (error != 0) return Fail("write", file, error);
+        if (wrote == 0) return Fail("write", file, ErrorFor(Finding::DiskFull));
+        bytes.remove_prefix(wrote);
+    }
+    return std::nullopt;
+}
+
+// The file system may only now report a write it had deferred.
+std::optional<Failure> CloseFile(Bulletin& file) {
+    HostFile closing = file.file;
+    file.file = kNoFile;
+    if (HostError error = Host().close(closing)) return Fail("close", file, error);
+    return std::nullopt;
+}
+
+std::optional<Failure> SyncAndClose(Bulletin& file) {
+    if (HostError error = Host().sync(file.file)) return Fail("sync", file, error);
+    return CloseFile(file);
+}
+
+// Overwriting the old page is only begun once the whole new one is sure to fit, so that a
+// full disk or a size limit leaves yesterday's page as it was.
+std::optional<Failure> ReserveRoom(Bulletin& file, std::size_t length) {
+    if (length == 0) return std::nullopt;
+    HostError error;
+    do error = Host().reserve(file.file, length);
+    while (error != 0 && Means(error, Hindrance::Interrupted));
+    // A file system that cannot reserve room is written as it comes, as a plain write would.
+    if (error != 0 && Means(error, Hindrance::NoRoom)) return Fail("write", file, error);
+    return std::nullopt;
+}
+
+std::optional<Failure> CommitInPlace(Bulletin& file, std::string_view page) {
+    if (std::optional<Failure> failure = ReserveRoom(file, page.size())) return failure;
+    if (std::optional<Failure> failure = WriteAll(file, page)) return failure;
+    if (HostError error = Host().setSize(file.file, page.size())) return Fail("write", file, error);
+    return SyncAndClose(file);
+}
+
+// One try at putting the new file in place, with interrupts held: an interrupt waits until
+// the new file is either in place or still beside the old one, and removes it only then.
+HostError TryPuttingInPlace(const Bulletin& file) {
+    Host().holdInterrupts();
+    HostError error = Host().putInPlace(file.place, file.newName);
+    if (error == 0) Host().forgetPending();
+    Host().releaseInterrupts();
+    return error;
+}
+
+HostError PutInPlace(const Bulletin& file) {
+    HostError error = TryPuttingInPlace(file);
+    for (unsigned pause : kReplacePauses) {
+        if (!Means(error, Hindrance::ReplaceWaits)) break;
+        Host().pause(pause);
+        error = TryPuttingInPlace(file);
+    }
+    return error;
+}
+
+std::optional<Failure> SyncDirectory(const Bulletin& file) {
+    HostError error = Host().syncDirectory(file.place);
+    // A file system that keeps no directory to sync makes the rename as lasting as it can.
+    if (error != 0 && !Means(error, Hindrance::Unsupported)) return Fail("sync", file, error);
+    return std::nullopt;
+}
+
+// The new file could not take the old one's place after all: the page goes into the old
+// file instead, which must still be the one that was found.
+std::optional<Failure> RewriteInPlace(Bulletin& file, std::string_view page) {
+    Host().removePending();
+    file.newName.clear();
+    HostFile old = kNoFile;
+    if (HostError error = Host().openExisting(file.place, old)) return Fail("replace", file, error);
+    if (!IsSameFile(Host().identifyOpen(old), file.place.file)) {
+        Host().close(old);
+        return Failure{ErrorNumber::AccessDenied,
+                       "replace " + file.name + ": another file took its place meanwhile"};
+    }
+    file.way = BulletinWay::InPlace;
+    file.file = old;
+    return CommitInPlace(file, page);
+}
+
+std::optional<Failure> CommitReplacement(Bulletin& file, std::string_view page) {
+    if (std::optional<Failure> failure = WriteAll(file, page)) return failure;
+    if (std::optional<Failure> failure = SyncAndClose(file)) return failure;
+    HostError error = PutInPlace(file);
+    if (error == 0) return SyncDirectory(file);
+    // A bulletin mounted on its own, another user's in a sticky directory, one on another
+    // file system or one a reader holds on to cannot be replaced, but it can be written.
+    bool writable = Means(error, Hindrance::ReplaceRefused) || Means(error, Hindrance::ReplaceWaits);
+    if (!writable || file.place.file.kind != FileKind::Regular) return Fail("replace", file, error);
+    return RewriteInPlace(file, page);
+}
+
+std::optional<Failure> Commit(Bulletin& file, std::string_view page) {
+    switch (file.way) {
+        case BulletinWay::Replace:
+            return CommitReplacement(file, page);
+        case BulletinWay::InPlace:
+            return CommitInPlace(file, page);
+        case BulletinWay::Direct:
+            if (std::optional<Failure> failure = WriteAll(file, page)) return failure;
+            return CloseFile(file);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool IsSameFile(const FileIdentity& one, const FileIdentity& other) {
+    return one.known && other.known && one.device == other.device && one.number == other.number;
+}
+
+void UseBulletinHost(const BulletinHost* host) { calls = host; }
+
+std::optional<Failure> CreateBulletin(const std::string& name,
+                                      const std::vector<std::string>& boardFiles) {
+    bulletin = Bulletin{};
+    bulletin.name = name;
+    return Create(bulletin, boardFiles);
+}
+
+std::optional<Failure> CommitBulletin(std::string_view page) { return Commit(bulletin, page); }
+
+void AbandonBulletin() {
+    CloseQuietly(bulletin.file);
+    bulletin.file = kNoFile;
+    Host().removePending();
+}

@@ -1,0 +1,280 @@
+// The bulletin's calls on this host: descriptors relative to the bulletin's directory,
+// so that the file written is the one found.
+#include "host/bulletin_host.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "host/posix/bulletin_place.h"
+#include "host/posix/host_errors.h"
+#include "host/posix/pending_bulletin.h"
+
+namespace {
+
+// The access list that says who besides the owner may read or write a file.
+const char kAccessList[] = "system.posix_acl_access";
+
+// The new file while it is half made, for the signal handlers: its name, then its
+// directory, which is set last and taken first.
+constexpr std::size_t kLongestNewName = 32;
+char pendingName[kLongestNewName + 1];
+std::atomic<int> pendingDirectory{-1};
+
+// The signal mask from before the hold.
+sigset_t heldFrom;
+
+int Fd(HostFile file) { return static_cast<int>(file); }
+
+HostError Outcome(int result) { return result < 0 ? static_cast<HostError>(errno) : 0; }
+
+HostError Opened(int descriptor, HostFile& file) {
+    file = descriptor < 0 ? kNoFile : descriptor;
+    return Outcome(descriptor);
+}
+
+Result<BulletinPlace> Locate(const std::string& name) {
+    struct stat found;
+    if (stat(name.c_str(), &found) == 0) {
+        // Anything but a regular file is opened as the kernel resolves its name: a
+        // terminal's or pipe's name may be one only the kernel can follow.
+        if (!S_ISREG(found.st_mode)) {
+            BulletinPlace place;
+            place.path = name;
+            place.file = IdentityOf(found);
+            return {place, {}};
+        }
+    } else if (errno != ENOENT) {
+        return {{}, FileFailure("create", name, errno, Direction::Writing)};
+    }
+    return FindBulletinPlace(name);
+}
+
+FileIdentity Identify(const std::string& name) {
+    struct stat info;
+    return stat(name.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
+FileIdentity IdentifyOpen(HostFile file) {
+    struct stat info;
+    return fstat(Fd(file), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+}
+
+HostError CreateBeside(const BulletinPlace& place, const std::string& newName,
+                       NewFileAccess access, HostFile& file) {
+    // A plain create's mode is 0666 less the umask, or what the directory's default access
+    // list gives.
+    mode_t mode = access == NewFileAccess::Plain ? 0666 : 0600;
+    return Opened(openat(Fd(place.directory), newName.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode),
+                  file);
+}
+
+HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
+    return Opened(openat(Fd(place.directory), place.entry.c_str(),
+                         O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC),
+                  file);
+}
+
+// A pipe nobody reads would hold the run for ever: it is refused at once instead, and
+// one that is read is then written as usual.
+HostError OpenStream(const BulletinPlace& place, HostFile& file) {
+    int handle = open(place.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (HostError error = Opened(handle, file)) return error;
+    int flags = fcntl(handle, F_GETFL);
+    return Outcome(flags < 0 ? flags : fcntl(handle, F_SETFL, flags & ~O_NONBLOCK));
+}
+
+// Only root may give a file away; anyone else keeps the old file by writing it in place.
+int CarryOwner(int made, const struct stat& old) {
+    struct stat info;
+    if (fstat(made, &info) != 0) return -1;
+    if (info.st_uid == old.st_uid && info.st_gid == old.st_gid) return 0;
+    return fchown(made, old.st_uid, old.st_gid);
+}
+
+// The old file's access list, or none when it had none: the directory's default list may
+// have given the new file one.
+int CarryAccessList(int from, int to) {
+    ssize_t size = fgetxattr(from, kAccessList, nullptr, 0);
+    if (size < 0 && (errno == ENODATA || errno == ENOTSUP)) {
+        if (fremovexattr(to, kAccessList) == 0 || errno == ENODATA || errno == ENOTSUP) return 0;
+        return -1;
+    }
+    if (size < 0) return -1;
+    std::vector<char> list(static_cast<std::size_t>(size));
+    size = fgetxattr(from, kAccessList, list.data(), list.size());
+    return size < 0 ? -1 : fsetxattr(to, kAccessList, list.data(), size, 0);
+}
+
+// Owner and group first, since a change of owner clears the set-id bits, and the mode
+// last, since an access list sets the mode's bits too.
+HostError CarryAccess(HostFile old, HostFile made) {
+    struct stat info;
+    if (fstat(Fd(old), &info) != 0) return Outcome(-1);
+    if (CarryOwner(Fd(made), info) != 0 || CarryAccessList(Fd(old), Fd(made)) != 0)
+        return Outcome(-1);
+    return Outcome(fchmod(Fd(made), info.st_mode & 07777));
+}
+
+HostError Reserve(HostFile file, std::uint64_t length) {
+    // Past the file-size limit the write would stop half-way.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        length > limit.rlim_cur)
+        return EFBIG;
+#ifdef FALLOC_FL_KEEP_SIZE
+    return Outcome(fallocate(Fd(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)));
+#else
+    // Here room is only had by making the file that long, which the page's size then
+    // cuts back.
+    return static_cast<HostError>(posix_fallocate(Fd(file), 0, static_cast<off_t>(length)));
+#endif
+}
+
+HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
+    ssize_t result = write(Fd(file), bytes, count);
+    wrote = result < 0 ? 0 : static_cast<std::size_t>(result);
+    return Outcome(result < 0 ? -1 : 0);
+}
+
+HostError SetSize(HostFile file, std::uint64_t length) {
+    return Outcome(ftruncate(Fd(file), static_cast<off_t>(length)));
+}
+
+HostError Sync(HostFile file) { return Outcome(fsync(Fd(file))); }
+
+HostError Close(HostFile file) { return Outcome(close(Fd(file))); }
+
+HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
+    int directory = Fd(place.directory);
+    return Outcome(renameat(directory, newName.c_str(), directory, place.entry.c_str()));
+}
+
+HostError SyncDirectory(const BulletinPlace& place) {
+    int directory = openat(Fd(place.directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A directory the run may change but not read cannot be synced by it.
+    if (directory < 0) return errno == EACCES ? 0 : Outcome(-1);
+    HostError error = Outcome(fsync(directory));
+    close(directory);
+    return error;
+}
+
+void HoldInterrupts() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &heldFrom);
+}
+
+void ReleaseInterrupts() { sigprocmask(SIG_SETMASK, &heldFrom, nullptr); }
+
+void RegisterPending(const BulletinPlace& place, const std::string& newName) {
+    std::size_t length = std::min(newName.size(), kLongestNewName);
+    std::memcpy(pendingName, newName.data(), length);
+    pendingName[length] = '\0';
+    pendingDirectory.store(Fd(place.directory));
+}
+
+void ForgetPending() { pendingDirectory.store(-1); }
+
+void PauseFor(unsigned milliseconds) {
+    timespec pause{static_cast<time_t>(milliseconds / 1000),
+                   static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+constexpr BulletinHost kCalls = {
+    .locate = Locate,
+    .identify = Identify,
+    .identifyOpen = IdentifyOpen,
+    .createBeside = CreateBeside,
+    .openExisting = OpenExisting,
+    .openStream = OpenStream,
+    .carryAccess = CarryAccess,
+    .reserve = Reserve,
+    .write = Write,
+    .setSize = SetSize,
+    .sync = Sync,
+    .close = Close,
+    .putInPlace = PutInPlace,
+    .syncDirectory = SyncDirectory,
+    .holdInterrupts = HoldInterrupts,
+    .releaseInterrupts = ReleaseInterrupts,
+    .registerPending = RegisterPending,
+    .forgetPending = ForgetPending,
+    .removePending = RemovePendingBulletin,
+    .pause = PauseFor,
+};
+
+bool IsOneOf(HostError error, std::initializer_list<int> errors) {
+    for (int one : errors)
+        if (error == static_cast<HostError>(one)) return true;
+    return false;
+}
+
+}  // namespace
+
+void RemovePendingBulletin() {
+    int directory = pendingDirectory.exchange(-1);
+    int saved = errno;
+    if (directory >= 0) unlinkat(directory, pendingName, 0);  // async-signal-safe
+    errno = saved;
+}
+
+const BulletinHost& HostBulletinCalls() { return kCalls; }
+
+bool Means(HostError error, Hindrance hindrance) {
+    switch (hindrance) {
+        case Hindrance::NameTaken:
+            return IsOneOf(error, {EEXIST});
+        case Hindrance::NewFileRefused:
+            return IsOneOf(error, {EACCES, EPERM, EROFS});
+        case Hindrance::InUse:
+        case Hindrance::ReplaceWaits:
+            return false;  // nothing here holds a file against others
+        case Hindrance::ReplaceRefused:
+            // A bulletin mounted on its own, another user's in a sticky directory, or one
+            // on another file system.
+            return IsOneOf(error, {EBUSY, EPERM, EXDEV});
+        case Hindrance::NoRoom:
+            return IsOneOf(error, {ENOSPC, EDQUOT, EFBIG, EIO});
+        case Hindrance::Unsupported:
+            return IsOneOf(error, {EINVAL, EOPNOTSUPP, ENOTSUP, ENOSYS});
+        case Hindrance::Interrupted:
+            return IsOneOf(error, {EINTR});
+    }
+    return false;
+}
+
+HostError ErrorFor(Finding finding) {
+    return finding == Finding::IsDirectory ? EISDIR : ENOSPC;
+}
+
+Failure BulletinFailure(const std::string& operation, const std::string& name, HostError error) {
+    return FileFailure(operation, name, static_cast<int>(error), Direction::Writing);
+}
+
+std::uint64_t UnpredictableBits() {
+    std::uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) == sizeof bits) return bits;
+    // Early at boot there may be no entropy yet; the clock and the process still differ
+    // from run to run, and a name that is taken is simply tried again.
+    static std::uint64_t tries = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + now.tv_nsec) ^
+           (static_cast<std::uint64_t>(getpid()) << 40) ^ (++tries * 0x9e3779b97f4a7c15u);
+}

@@ -1,0 +1,289 @@
+// The bulletin's calls on Windows: wide names built from the bulletin's full path, and
+// ReplaceFileW, which carries the old file's attributes and access list to the new one.
+#include "host/bulletin_host.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "host/windows/host_errors.h"
+#include "host/windows/pending_bulletin.h"
+#include "host/windows/replace_calls.h"
+#include "host/windows/wide_text.h"
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// One write asks for no more than this; WriteFile counts in 32 bits.
+constexpr std::size_t kLargestWrite = 1 << 30;
+
+// No Windows file system takes a longer name; it is refused before anything is written,
+// rather than once the page is complete.
+constexpr std::size_t kLongestName = 255;
+
+HANDLE Handle(HostFile file) { return reinterpret_cast<HANDLE>(file); }
+
+HostError LastError() { return static_cast<HostError>(GetLastError()); }
+
+HostError Outcome(BOOL succeeded) { return succeeded ? 0 : LastError(); }
+
+HostError Opened(HANDLE handle, HostFile& file) {
+    file = handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<HostFile>(handle);
+    return handle == INVALID_HANDLE_VALUE ? LastError() : 0;
+}
+
+FileIdentity IdentityOfHandle(HANDLE handle) {
+    FileIdentity identity;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        identity.kind = FileKind::Stream;
+        return identity;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return identity;
+    identity.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory
+                                                                        : FileKind::Regular;
+    identity.known = true;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.number = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    identity.links = info.nNumberOfLinks;
+    return identity;
+}
+
+// What `name` is, asking for no access to its contents, which no reader's sharing can
+// refuse. Missing, with the error, when it cannot be opened at all.
+FileIdentity IdentifyWide(const std::wstring& name, DWORD& error) {
+    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return {};
+    }
+    FileIdentity identity = IdentityOfHandle(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+std::wstring FullPath(const std::wstring& name) {
+    DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return name;
+    full.resize(length);
+    return full;
+}
+
+std::wstring Beside(const BulletinPlace& place, const std::string& entry) {
+    return Widen(place.directoryName + entry);
+}
+
+std::wstring Target(const BulletinPlace& place) { return Beside(place, place.entry); }
+
+Failure CreateFailure(const std::string& name, DWORD error) {
+    return FileFailure("create", name, error, Direction::Writing);
+}
+
+Result<BulletinPlace> Locate(const std::string& name) {
+    std::wstring target = FullPath(Widen(name));
+    std::wstring::size_type slash = target.find_last_of(L"\\/");
+    std::wstring entry = slash == std::wstring::npos ? target : target.substr(slash + 1);
+    if (entry.size() > kLongestName) return {{}, CreateFailure(name, ERROR_FILENAME_EXCED_RANGE)};
+    BulletinPlace place;
+    place.path = Narrow(target);
+    place.directoryName = Narrow(target.substr(0, slash == std::wstring::npos ? 0 : slash + 1));
+    place.entry = Narrow(entry);
+    DWORD error = ERROR_FILE_NOT_FOUND;
+    place.file = IdentifyWide(target, error);
+    if (place.file.kind == FileKind::Missing && error != ERROR_FILE_NOT_FOUND)
+        return {{}, CreateFailure(name, error)};
+    DWORD ignored = 0;
+    place.directoryIdentity = IdentifyWide(Widen(place.directoryName), ignored);
+    return {place, {}};
+}
+
+FileIdentity Identify(const std::string& name) {
+    DWORD ignored = 0;
+    return IdentifyWide(Widen(name), ignored);
+}
+
+FileIdentity IdentifyOpen(HostFile file) { return IdentityOfHandle(Handle(file)); }
+
+// Shared for deletion only, so that the control handler can remove it while it is open.
+HostError CreateBeside(const BulletinPlace& place, const std::string& newName, NewFileAccess,
+                       HostFile& file) {
+    return Opened(CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE,
+                              FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr),
+                  file);
+}
+
+HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
+    return Opened(CreateFileW(Target(place).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                  file);
+}
+
+HostError OpenStream(const BulletinPlace& place, HostFile& file) {
+    return Opened(CreateFileW(Widen(place.path).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr),
+                  file);
+}
+
+// ReplaceFileW gives the new file the old one's attributes and access list.
+HostError CarryAccess(HostFile, HostFile) { return 0; }
+
+HostError Reserve(HostFile file, std::uint64_t length) {
+    FILE_ALLOCATION_INFO room{};
+    room.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
+    return Outcome(SetFileInformationByHandle(Handle(file), FileAllocationInfo, &room, sizeof room));
+}
+
+HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
+    DWORD written = 0;
+    BOOL succeeded = WriteFile(Handle(file), bytes, static_cast<DWORD>(std::min(count, kLargestWrite)),
+                               &written, nullptr);
+    wrote = written;
+    return Outcome(succeeded);
+}
+
+HostError SetSize(HostFile file, std::uint64_t length) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+    return Outcome(SetFileInformationByHandle(Handle(file), FileEndOfFileInfo, &end, sizeof end));
+}
+
+HostError Sync(HostFile file) { return Outcome(FlushFileBuffers(Handle(file))); }
+
+HostError Close(HostFile file) { return Outcome(CloseHandle(Handle(file))); }
+
+// ReplaceFileW opens the old bulletin for deletion, which a reader that shares no deletion
+// refuses; some versions of it then leave a scratch file beside it, so that open is asked
+// for first on its own.
+HostError OpenForDeletion(const std::wstring& path) {
+    HANDLE handle = CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastError();
+    CloseHandle(handle);
+    return 0;
+}
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
+    std::wstring target = Target(place), made = Beside(place, newName);
+    ReplaceCalls& calls = WindowsReplaceCalls();
+    if (place.file.kind == FileKind::Missing) return Outcome(calls.move(made.c_str(), target.c_str()));
+    if (HostError refused = OpenForDeletion(target)) return refused;
+    if (calls.replace(target.c_str(), made.c_str())) return 0;
+    HostError error = LastError();
+    // ReplaceFileW may fail after taking the old bulletin away, or another program may
+    // have removed it meanwhile: the new file then goes in as a new bulletin.
+    return Exists(target) ? error : Outcome(calls.move(made.c_str(), target.c_str()));
+}
+
+// MoveFileExW writes the move through, and ReplaceFileW's is the file system's own.
+HostError SyncDirectory(const BulletinPlace&) { return 0; }
+
+void RegisterPending(const BulletinPlace& place, const std::string& newName) {
+    SetPendingBulletin(Beside(place, newName));
+}
+
+void PauseFor(unsigned milliseconds) { Sleep(milliseconds); }
+
+constexpr BulletinHost kCalls = {
+    .locate = Locate,
+    .identify = Identify,
+    .identifyOpen = IdentifyOpen,
+    .createBeside = CreateBeside,
+    .openExisting = OpenExisting,
+    .openStream = OpenStream,
+    .carryAccess = CarryAccess,
+    .reserve = Reserve,
+    .write = Write,
+    .setSize = SetSize,
+    .sync = Sync,
+    .close = Close,
+    .putInPlace = PutInPlace,
+    .syncDirectory = SyncDirectory,
+    .holdInterrupts = HoldPendingBulletin,
+    .releaseInterrupts = ReleasePendingBulletin,
+    .registerPending = RegisterPending,
+    .forgetPending = ClearPendingBulletin,
+    .removePending = RemovePendingBulletin,
+    .pause = PauseFor,
+};
+
+BOOL Replace(const wchar_t* replaced, const wchar_t* replacement) {
+    return ReplaceFileW(replaced, replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr);
+}
+
+BOOL Move(const wchar_t* from, const wchar_t* to) {
+    return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+ReplaceCalls replaceCalls = {Replace, Move};
+
+bool IsOneOf(HostError error, std::initializer_list<DWORD> errors) {
+    return std::find(errors.begin(), errors.end(), static_cast<DWORD>(error)) != errors.end();
+}
+
+}  // namespace
+
+ReplaceCalls& WindowsReplaceCalls() { return replaceCalls; }
+
+const BulletinHost& HostBulletinCalls() { return kCalls; }
+
+bool Means(HostError error, Hindrance hindrance) {
+    switch (hindrance) {
+        case Hindrance::NameTaken:
+            return IsOneOf(error, {ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS});
+        case Hindrance::NewFileRefused:
+            return IsOneOf(error, {ERROR_ACCESS_DENIED});
+        case Hindrance::InUse:
+            return IsOneOf(error, {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION});
+        case Hindrance::ReplaceWaits:
+            // What stops a file being replaced while a reader has it open.
+            return IsOneOf(error, {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
+                                   ERROR_ACCESS_DENIED, ERROR_UNABLE_TO_REMOVE_REPLACED,
+                                   ERROR_USER_MAPPED_FILE});
+        case Hindrance::ReplaceRefused:
+            return IsOneOf(error, {ERROR_NOT_SAME_DEVICE});
+        case Hindrance::NoRoom:
+            return IsOneOf(error, {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL});
+        case Hindrance::Unsupported:
+            return IsOneOf(error, {ERROR_INVALID_PARAMETER, ERROR_INVALID_FUNCTION,
+                                   ERROR_NOT_SUPPORTED, ERROR_CALL_NOT_IMPLEMENTED});
+        case Hindrance::Interrupted:
+            return false;
+    }
+    return false;
+}
+
+// Windows calls a directory opened for writing a denied access.
+HostError ErrorFor(Finding finding) {
+    return finding == Finding::IsDirectory ? ERROR_ACCESS_DENIED : ERROR_DISK_FULL;
+}
+
+Failure BulletinFailure(const std::string& operation, const std::string& name, HostError error) {
+    return FileFailure(operation, name, error, Direction::Writing);
+}
+
+std::uint64_t UnpredictableBits() {
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    static std::uint64_t tries = 0;
+    return (static_cast<std::uint64_t>(counter.QuadPart) * 0x9e3779b97f4a7c15u) ^
+           (std::uint64_t{GetCurrentProcessId()} << 40) ^ (++tries * 2654435761u);
+}
+
+NameParts SplitName(const std::string& name) {
+    std::string::size_type slash = name.find_last_of("\\/");
+    if (slash == std::string::npos) return {".", name};
+    bool root = slash == 0 || (slash == 2 && name[1] == ':');
+    return {name.substr(0, root ? slash + 1 : slash), name.substr(slash + 1)};
+}

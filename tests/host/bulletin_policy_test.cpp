@@ -1,0 +1,356 @@
+// The bulletin's policy, case by case, on the fake host in memory and on this host's own
+// calls: a failure at each step leaves yesterday's page whole with nothing beside it, a
+// new file that cannot stand in for the old one gives way to writing in place, and the
+// board's own files are never written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "board_fixture.h"
+#include "bulletin_cases.h"
+#include "fake_host.h"
+#include "host/bulletin_file.h"
+
+const std::string kOldPage = "yesterday's page, which was longer than today's\r\n";
+const std::string kNewPage = "today's page\r\n";
+
+const char* NameOf(Disk disk) { return disk == Disk::Memory ? "memory" : "host"; }
+
+Pages::Pages(Disk on) : disk(on) {
+    if (disk == Disk::Memory) {
+        ResetFakeDisk();
+        directory = "/pages";
+        FakeDirectory(directory);
+        return;
+    }
+    auto made = std::make_shared<TempDir>();
+    directory = made->path;
+    temp = made;
+}
+
+Pages::~Pages() = default;
+
+std::string Pages::Name(const std::string& entry) const {
+    if (disk == Disk::Memory) return directory + "/" + entry;
+    return (std::filesystem::path(directory) / entry).string();
+}
+
+void Pages::Write(const std::string& entry, const std::string& bytes) const {
+    if (disk == Disk::Memory)
+        FakeFile(Name(entry), bytes);
+    else
+        WriteFileBytes(Name(entry), bytes);
+}
+
+std::string Pages::Read(const std::string& entry) const {
+    if (disk == Disk::Memory) return FakeBytes(Name(entry));
+    return FileExists(Name(entry)) ? ReadFileBytes(Name(entry)) : "(none)";
+}
+
+std::vector<std::string> Pages::Entries() const {
+    return disk == Disk::Memory ? FakeEntries(directory) : DirectoryEntries(directory);
+}
+
+FileIdentity Pages::Identity(const std::string& entry) const {
+    return Calls().identify(Name(entry));
+}
+
+void Pages::Link(const std::string& existing, const std::string& entry) const {
+    if (disk == Disk::Memory)
+        FakeLink(Name(existing), Name(entry));
+    else
+        std::filesystem::create_hard_link(Name(existing), Name(entry));
+}
+
+void Pages::Directory(const std::string& entry) const {
+    if (disk == Disk::Memory)
+        FakeDirectory(Name(entry));
+    else
+        MakeDirectory(Name(entry));
+}
+
+const BulletinHost& Pages::Calls() const {
+    return disk == Disk::Memory ? FakeBulletinCalls() : HostBulletinCalls();
+}
+
+Outcome CommitThrough(const BulletinHost& calls, const std::string& name,
+                      const std::vector<std::string>& boardFiles, const std::string& page) {
+    Outcome outcome;
+    UseBulletinHost(&calls);
+    try {
+        outcome.failure = CreateBulletin(name, boardFiles);
+        if (!outcome.failure) outcome.failure = CommitBulletin(page);
+        if (outcome.failure) AbandonBulletin();
+    } catch (const FakeInterrupt&) {
+        outcome.interrupted = true;
+    }
+    UseBulletinHost(nullptr);
+    return outcome;
+}
+
+const std::vector<InterruptCase> kInterruptCases = {
+    {"making_the_new_file", Call::CreateBeside, {}, false},
+    {"writing", Call::Write, {}, false},
+    {"syncing", Call::Sync, {}, false},
+    {"putting_in_place", Call::PutInPlace, {}, true},
+    {"syncing_the_directory", Call::SyncDirectory, {}, true},
+    {"reserving_room_in_place", Call::Reserve, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, false},
+};
+
+namespace {
+
+const std::vector<std::string> kJustTheBulletin = {"VANTLE.ANS"};
+
+template <typename Case>
+std::string CaseOnDisk(const testing::TestParamInfo<std::tuple<Disk, Case>>& info) {
+    return std::string(NameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).what;
+}
+
+// A failure at a step: the report, and yesterday's page as it was.
+struct FaultCase {
+    const char* what;
+    std::vector<Fault> faults;
+    ErrorNumber number;
+    const char* operation;
+};
+
+HostError Code(Condition condition) { return CodeFor(condition); }
+
+const FaultCase kFaults[] = {
+    {"old_bulletin_not_writable", {{Call::OpenExisting, Code(Condition::AccessDenied)}},
+     ErrorNumber::AccessDenied, "create"},
+    {"new_file_disk_full", {{Call::CreateBeside, Code(Condition::DiskFull)}}, ErrorNumber::DiskFull,
+     "create"},
+    {"every_new_name_taken", {{Call::CreateBeside, Code(Condition::NameTaken)}},
+     ErrorNumber::GeneralFailure, "create"},
+    {"write_disk_full", {{Call::Write, Code(Condition::DiskFull)}}, ErrorNumber::DiskFull, "write"},
+    {"write_stores_nothing", {{Call::Write, 0}}, ErrorNumber::DiskFull, "write"},
+    {"write_io_error", {{Call::Write, Code(Condition::IoError)}}, ErrorNumber::WriteFault, "write"},
+    {"sync_io_error", {{Call::Sync, Code(Condition::IoError)}}, ErrorNumber::WriteFault, "sync"},
+    {"sync_disk_full", {{Call::Sync, Code(Condition::DiskFull)}}, ErrorNumber::DiskFull, "sync"},
+    // The second close is the new file's; the first lets go of the old bulletin.
+    {"close_reports_a_deferred_write", {{Call::Close, Code(Condition::IoError), -1, 1}},
+     ErrorNumber::WriteFault, "close"},
+    {"replace_read_only", {{Call::PutInPlace, Code(Condition::ReadOnly)}},
+     ErrorNumber::WriteProtected, "replace"},
+    {"replace_other", {{Call::PutInPlace, Code(Condition::Other)}}, ErrorNumber::GeneralFailure,
+     "replace"},
+    // Written in place, the page is stopped by a full disk before an old byte changes.
+    {"in_place_no_room",
+     {{Call::CreateBeside, Code(Condition::AccessDenied)}, {Call::Reserve, Code(Condition::DiskFull)}},
+     ErrorNumber::DiskFull, "write"},
+    {"in_place_after_refused_replace_no_room",
+     {{Call::PutInPlace, Code(Condition::CrossDevice)}, {Call::Reserve, Code(Condition::DiskFull)}},
+     ErrorNumber::DiskFull, "write"},
+    {"in_place_after_refused_replace_not_writable",
+     {{Call::PutInPlace, Code(Condition::CrossDevice)},
+      {Call::OpenExisting, Code(Condition::AccessDenied), -1, 1}},
+     ErrorNumber::AccessDenied, "replace"},
+};
+
+class BulletinFault : public testing::TestWithParam<std::tuple<Disk, FaultCase>> {};
+
+TEST_P(BulletinFault, LeavesTheOldBulletinAndNothingBeside) {
+    const auto& [disk, c] = GetParam();
+    Pages pages(disk);
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{c.faults};
+    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number, c.number);
+    std::string location = std::string(c.operation) + " " + pages.Name("VANTLE.ANS") + ": ";
+    EXPECT_EQ(outcome.failure->location.substr(0, location.size()), location);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, BulletinFault,
+                         testing::Combine(testing::Values(Disk::Memory, Disk::Host),
+                                          testing::ValuesIn(kFaults)),
+                         CaseOnDisk<FaultCase>);
+
+// Where a new file cannot take the old one's place, the page still reaches the old file:
+// whole, cut to its length, and the same file as before.
+struct FallbackCase {
+    const char* what;
+    std::vector<Fault> faults;
+};
+
+const FallbackCase kFallbacks[] = {
+    {"directory_refuses_new_files", {{Call::CreateBeside, Code(Condition::AccessDenied)}}},
+    {"replace_refused_for_good", {{Call::PutInPlace, Code(Condition::CrossDevice)}}},
+    {"access_cannot_be_carried", {{Call::CarryAccess, Code(Condition::AccessDenied)}}},
+    {"no_room_to_reserve_on_this_file_system",
+     {{Call::CreateBeside, Code(Condition::AccessDenied)}, {Call::Reserve, Code(Condition::Unsupported)}}},
+};
+
+class BulletinFallback : public testing::TestWithParam<std::tuple<Disk, FallbackCase>> {};
+
+TEST_P(BulletinFallback, WritesTheOldFileInPlace) {
+    const auto& [disk, c] = GetParam();
+    Pages pages(disk);
+    pages.Write("VANTLE.ANS", kOldPage);
+    FileIdentity before = pages.Identity("VANTLE.ANS");
+    FaultPlan plan{c.faults};
+    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    EXPECT_FALSE(outcome.failure) << outcome.failure->location;
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+    EXPECT_TRUE(IsSameFile(pages.Identity("VANTLE.ANS"), before));
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, BulletinFallback,
+                         testing::Combine(testing::Values(Disk::Memory, Disk::Host),
+                                          testing::ValuesIn(kFallbacks)),
+                         CaseOnDisk<FallbackCase>);
+
+class BulletinInterrupt : public testing::TestWithParam<std::tuple<Disk, InterruptCase>> {};
+
+TEST_P(BulletinInterrupt, LeavesOnePageWholeAndNothingBeside) {
+    const auto& [disk, c] = GetParam();
+    Pages pages(disk);
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{c.faults};
+    plan.interruptAt = c.call;
+    plan.interrupt = InterruptFake;
+    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    EXPECT_TRUE(outcome.interrupted);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), c.newPage ? kNewPage : kOldPage);
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+}
+
+// Real interrupts on the host's own calls are the host's own tests.
+INSTANTIATE_TEST_SUITE_P(Steps, BulletinInterrupt,
+                         testing::Combine(testing::Values(Disk::Memory),
+                                          testing::ValuesIn(kInterruptCases)),
+                         CaseOnDisk<InterruptCase>);
+
+class BulletinOn : public testing::TestWithParam<Disk> {};
+
+INSTANTIATE_TEST_SUITE_P(Disks, BulletinOn, testing::Values(Disk::Memory, Disk::Host),
+                         [](const testing::TestParamInfo<Disk>& info) {
+                             return std::string(NameOf(info.param));
+                         });
+
+std::size_t IndexOf(const FaultPlan& plan, Call call) {
+    return static_cast<std::size_t>(std::find(plan.calls.begin(), plan.calls.end(), call) -
+                                    plan.calls.begin());
+}
+
+// The new file is on the disk before its name is, and its name is lasting once in place.
+TEST_P(BulletinOn, ReplacementSyncsThePageThenPutsItInPlaceThenSyncsTheDirectory) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan;
+    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+    EXPECT_LT(IndexOf(plan, Call::Write), IndexOf(plan, Call::Sync));
+    EXPECT_LT(IndexOf(plan, Call::Sync), IndexOf(plan, Call::PutInPlace));
+    EXPECT_LT(IndexOf(plan, Call::PutInPlace), IndexOf(plan, Call::SyncDirectory));
+    EXPECT_EQ(IndexOf(plan, Call::Reserve), plan.calls.size());
+}
+
+TEST_P(BulletinOn, InPlaceReservesRoomBeforeTheFirstWriteAndCutsTheFileBeforeSyncing) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{{{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}};
+    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+    EXPECT_LT(IndexOf(plan, Call::Reserve), IndexOf(plan, Call::Write));
+    EXPECT_LT(IndexOf(plan, Call::Write), IndexOf(plan, Call::SetSize));
+    EXPECT_LT(IndexOf(plan, Call::SetSize), IndexOf(plan, Call::Sync));
+    EXPECT_EQ(IndexOf(plan, Call::PutInPlace), plan.calls.size());
+}
+
+TEST_P(BulletinOn, ShortWritesStillLeaveTheWholePage) {
+    Pages pages(GetParam());
+    std::string page(5000, 'p');
+    FaultPlan plan;
+    plan.shortWrites = true;
+    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"), {}, page)
+                     .failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), page);
+    EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::Write), 5000);
+}
+
+TEST_P(BulletinOn, ATakenNameIsTriedAgainUnderAnother) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{{{Call::CreateBeside, CodeFor(Condition::NameTaken), 3}}};
+    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+    EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::CreateBeside), 4);
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+}
+
+// The page is in place, but a power cut could still lose its name: the run says so.
+TEST_P(BulletinOn, ADirectoryThatCannotBeSyncedIsReported) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{{{Call::SyncDirectory, CodeFor(Condition::IoError)}}};
+    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number, ErrorNumber::WriteFault);
+    EXPECT_EQ(outcome.failure->location.rfind("sync " + pages.Name("VANTLE.ANS") + ": ", 0), 0u);
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+}
+
+TEST_P(BulletinOn, ADirectoryWithNothingToSyncIsNoFailure) {
+    Pages pages(GetParam());
+    FaultPlan plan{{{Call::SyncDirectory, CodeFor(Condition::Unsupported)}}};
+    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+}
+
+// Its other names would keep showing yesterday's page.
+TEST_P(BulletinOn, ABulletinWithOtherNamesIsWrittenInPlace) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", kOldPage);
+    pages.Link("VANTLE.ANS", "OTHER.ANS");
+    FaultPlan plan;
+    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+    EXPECT_EQ(pages.Read("OTHER.ANS"), kNewPage);
+    EXPECT_EQ(IndexOf(plan, Call::CreateBeside), plan.calls.size());
+}
+
+TEST_P(BulletinOn, ANewBulletinFailingLeavesNoFileAtAll) {
+    for (Fault fault : {Fault{Call::Sync, CodeFor(Condition::IoError)},
+                        Fault{Call::PutInPlace, CodeFor(Condition::CrossDevice)}}) {
+        Pages pages(GetParam());
+        FaultPlan plan{{fault}};
+        Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+        EXPECT_TRUE(outcome.failure) << NameOf(fault.call);
+        EXPECT_EQ(pages.Entries(), std::vector<std::string>{}) << NameOf(fault.call);
+    }
+}
+
+TEST_P(BulletinOn, ADirectoryIsNoBulletin) {
+    Pages pages(GetParam());
+    pages.Directory("VANTLE.ANS");
+    Outcome outcome = CommitThrough(pages.Calls(), pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+}
+
+// Another name for a board file is the board file, and so is its own name in another case
+// in its directory, since the board finds its files whatever their case.
+TEST_P(BulletinOn, TheBoardsOwnFilesAreNeverWritten) {
+    Pages pages(GetParam());
+    pages.Write("Laston.Dat", "the board's callers");
+    pages.Link("Laston.Dat", "linked");
+    std::string board = pages.Name("Laston.Dat");
+    for (const char* entry : {"Laston.Dat", "linked", "LASTON.DAT"}) {
+        Outcome outcome = CommitThrough(pages.Calls(), pages.Name(entry), {board});
+        ASSERT_TRUE(outcome.failure) << entry;
+        EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
+        EXPECT_EQ(outcome.failure->location,
+                  "create " + pages.Name(entry) + ": is the board's own " + board);
+    }
+    EXPECT_EQ(pages.Read("Laston.Dat"), "the board's callers");
+    EXPECT_EQ(pages.Entries(), (std::vector<std::string>{"Laston.Dat", "linked"}));
+}
+
+}  // namespace

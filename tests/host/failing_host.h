@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "host/bulletin_host.h"
+
+// A wrapper around a host's bulletin calls, as a system-call table with the real call as
+// its default entry: each call goes to the wrapped host's own unless the plan says it
+// fails, and the calls are logged in order.
+enum class Call {
+    Locate,
+    CreateBeside,
+    OpenExisting,
+    OpenStream,
+    CarryAccess,
+    Reserve,
+    Write,
+    SetSize,
+    Sync,
+    Close,
+    PutInPlace,
+    SyncDirectory,
+};
+
+const char* NameOf(Call call);
+
+struct Fault {
+    Call call;
+    HostError error = 0;  // for a write, 0 stores nothing
+    int times = -1;       // how many calls fail; -1: every one
+    int after = 0;        // how many calls succeed before the first that fails
+};
+
+struct FaultPlan {
+    FaultPlan() = default;
+    explicit FaultPlan(std::vector<Fault> planned) : faults(std::move(planned)) {}
+
+    std::vector<Fault> faults;
+    bool shortWrites = false;            // each write stores one byte
+    std::optional<Call> interruptAt;     // an interrupt arrives as this call is made
+    void (*interrupt)() = nullptr;       // how it arrives
+    std::vector<Call> calls;             // what was called, in order
+    std::vector<unsigned> pauses;        // the waits asked for, none of them waited
+};
+
+// The wrapped table; `plan` must outlive its use.
+const BulletinHost& FailingCalls(const BulletinHost& base, FaultPlan& plan);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/bulletin_host.h"
+
+// A host that lives in memory, so that the bulletin's policy runs without a file system:
+// names lead to nodes, several names may lead to one node, and an interrupt ends the "run"
+// by throwing once the new file it must remove is gone.
+struct FakeNode {
+    FileKind kind = FileKind::Regular;
+    std::uint64_t number = 0;
+    std::string bytes;
+    bool readOnly = false;
+};
+
+struct FakeDisk {
+    std::map<std::string, std::shared_ptr<FakeNode>> names;  // full names: "/pages/VANTLE.ANS"
+    std::uint64_t room = 1 << 20;                             // what a reservation may take
+    std::string pending;  // the new file an interrupt removes
+    bool held = false;
+    bool interruptWaiting = false;
+};
+
+// The one disk, made anew by ResetFakeDisk.
+FakeDisk& Fake();
+void ResetFakeDisk();
+
+void FakeDirectory(const std::string& name);
+void FakeFile(const std::string& name, const std::string& bytes, FileKind kind = FileKind::Regular);
+void FakeLink(const std::string& existing, const std::string& name);  // another name, as a hard link
+std::string FakeBytes(const std::string& name);
+// The names in a directory, sorted.
+std::vector<std::string> FakeEntries(const std::string& directory);
+
+const BulletinHost& FakeBulletinCalls();
+
+// An interrupt arrives: held off while the policy holds interrupts, it otherwise removes
+// the pending file as a host's handler would and ends the run with FakeInterrupt.
+struct FakeInterrupt {};
+void InterruptFake();
