@@ -119,6 +119,11 @@ HostError CreateBeside(const BulletinPlace& place, const std::string& newName, N
 }
 
 HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
+    // Read-only is how a sysop says a file must stay as it is, even where the file system
+    // below would let this user write it (Wine run as root).
+    DWORD attributes = GetFileAttributesW(Target(place).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return ERROR_ACCESS_DENIED;
     return Opened(CreateFileW(Target(place).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
                   file);

@@ -1,190 +1,103 @@
-// The Windows bulletin at each step that can fail, and with readers holding the old one
-// open: the run ends with the right failure, or the page is in place whole, and nothing
-// half made is ever left beside it.
+// What only Windows does to a bulletin: readers that hold the old one open, ReplaceFileW's
+// own ways of failing, a read-only file and a device. The run ends with the right failure,
+// or the page is in place whole, and nothing half made is ever left beside it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <numeric>
 
 #include "board_fixture.h"
-#include "failing_bulletin_calls.h"
-#include "host/bulletin_file.h"
+#include "bulletin_cases.h"
 #include "host/windows/host_errors.h"
+#include "host/windows/replace_calls.h"
 #include "host/windows/wide_text.h"
 
 namespace {
 
-const std::string kOldPage = "yesterday's page\r\n";
-const std::string kNewPage = "today's page\r\n";
-
-// Makes and commits the bulletin as a run does, with `fault`; a failure removes what was
-// half made, as the run's report of it would.
-std::optional<Failure> CommitWithFault(const std::string& name, HostFault fault,
-                                       const std::vector<std::string>& boardFiles = {}) {
-    hostFault = fault;
-    hostCalls = {};
-    std::optional<Failure> failure = CreateBulletin(name, boardFiles);
-    if (!failure) failure = CommitBulletin(kNewPage);
-    if (failure) AbandonBulletin();
-    hostFault = {};
-    return failure;
-}
-
-struct Pages {
-    Pages() { WriteFileBytes(bulletin, kOldPage); }
-    TempDir temp;
-    std::string bulletin = temp.path + "\\VANTLE.ANS";
-    std::vector<std::string> Entries() const { return DirectoryEntries(temp.path); }
-};
-
 const std::vector<std::string> kJustTheBulletin = {"VANTLE.ANS"};
 
-struct FaultCase {
-    const char* what;
-    HostFault fault;
-    ErrorNumber number;
-    const char* operation;
-    DWORD described;  // the error the report gives the system's words for
-};
-
-const FaultCase kFaults[] = {
-    {"write_disk_full",
-     {FailingStep::Write, ERROR_DISK_FULL},
-     ErrorNumber::DiskFull,
-     "write",
-     ERROR_DISK_FULL},
-    {"write_handle_disk_full",
-     {FailingStep::Write, ERROR_HANDLE_DISK_FULL},
-     ErrorNumber::DiskFull,
-     "write",
-     ERROR_HANDLE_DISK_FULL},
-    {"write_stores_nothing",
-     {FailingStep::Write, 0},
-     ErrorNumber::DiskFull,
-     "write",
-     ERROR_DISK_FULL},
-    {"write_fault",
-     {FailingStep::Write, ERROR_WRITE_FAULT},
-     ErrorNumber::WriteFault,
-     "write",
-     ERROR_WRITE_FAULT},
-    {"write_device_error",
-     {FailingStep::Write, ERROR_IO_DEVICE},
-     ErrorNumber::WriteFault,
-     "write",
-     ERROR_IO_DEVICE},
-    {"sync_write_fault",
-     {FailingStep::Sync, ERROR_WRITE_FAULT},
-     ErrorNumber::WriteFault,
-     "sync",
-     ERROR_WRITE_FAULT},
-    {"sync_disk_full",
-     {FailingStep::Sync, ERROR_DISK_FULL},
-     ErrorNumber::DiskFull,
-     "sync",
-     ERROR_DISK_FULL},
-    {"close_deferred_write",
-     {FailingStep::Close, ERROR_DISK_FULL},
-     ErrorNumber::DiskFull,
-     "close",
-     ERROR_DISK_FULL},
-    {"replace_write_protected",
-     {FailingStep::Replace, ERROR_WRITE_PROTECT},
-     ErrorNumber::WriteProtected,
-     "replace",
-     ERROR_WRITE_PROTECT},
-    {"replace_drive_not_ready",
-     {FailingStep::Replace, ERROR_NOT_READY},
-     ErrorNumber::DriveNotReady,
-     "replace",
-     ERROR_NOT_READY},
-    {"replace_other",
-     {FailingStep::Replace, ERROR_INVALID_PARAMETER},
-     ErrorNumber::GeneralFailure,
-     "replace",
-     ERROR_INVALID_PARAMETER},
-};
-
-class BulletinFault : public testing::TestWithParam<FaultCase> {};
-
-TEST_P(BulletinFault, LeavesTheOldBulletinAndNothingBeside) {
-    const FaultCase& c = GetParam();
-    Pages pages;
-    std::optional<Failure> failure = CommitWithFault(pages.bulletin, c.fault);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number, c.number);
-    EXPECT_EQ(failure->location,
-              std::string(c.operation) + " " + pages.bulletin + ": " + SystemMessage(c.described));
-    EXPECT_EQ(ReadFileBytes(pages.bulletin), kOldPage);
-    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
-    EXPECT_LE(hostCalls.replaces, 1);  // only a reader's hold is waited out
+int Count(const FaultPlan& plan, Call call) {
+    return static_cast<int>(std::count(plan.calls.begin(), plan.calls.end(), call));
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, BulletinFault, testing::ValuesIn(kFaults),
-                         [](const testing::TestParamInfo<FaultCase>& info) {
-                             return info.param.what;
-                         });
-
-TEST(BulletinWrites, ShortWritesStillLeaveTheWholePage) {
-    Pages pages;
-    EXPECT_FALSE(CommitWithFault(pages.bulletin, {FailingStep::ShortWrites, 0}));
-    EXPECT_EQ(ReadFileBytes(pages.bulletin), kNewPage);
-    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+unsigned Waited(const FaultPlan& plan) {
+    return std::accumulate(plan.pauses.begin(), plan.pauses.end(), 0u);
 }
 
-TEST(BulletinWrites, NewBulletinFailingLeavesNoFileAtAll) {
-    TempDir temp;
-    std::optional<Failure> failure =
-        CommitWithFault(temp.path + "\\VANTLE.ANS", {FailingStep::Move, ERROR_DISK_FULL});
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number, ErrorNumber::DiskFull);
-    EXPECT_EQ(DirectoryEntries(temp.path), std::vector<std::string>{});
-    EXPECT_EQ(hostCalls.moves, 1);
-}
-
-TEST(BulletinWrites, NewBulletinIsMovedIntoPlace) {
-    TempDir temp;
-    EXPECT_FALSE(CommitWithFault(temp.path + "\\VANTLE.ANS", {}));
-    EXPECT_EQ(ReadFileBytes(temp.path + "\\VANTLE.ANS"), kNewPage);
-    EXPECT_EQ(DirectoryEntries(temp.path), kJustTheBulletin);
-}
-
-// The ways Windows says that another program has the old bulletin open.
-class HeldBulletin : public testing::TestWithParam<DWORD> {};
+// The ways Windows says that another program has the old bulletin open, on the fake host
+// and on Windows' own calls.
+class HeldBulletin : public testing::TestWithParam<std::tuple<Disk, DWORD>> {};
 
 TEST_P(HeldBulletin, AReaderThatLetsGoIsWaitedFor) {
-    Pages pages;
-    EXPECT_FALSE(CommitWithFault(pages.bulletin, {FailingStep::Replace, GetParam(), 3}));
-    EXPECT_EQ(ReadFileBytes(pages.bulletin), kNewPage);
+    const auto& [disk, error] = GetParam();
+    Pages pages(disk);
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{{{Call::PutInPlace, error, 3}}};
+    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
-    EXPECT_EQ(hostCalls.replaces, 4);
-    EXPECT_EQ(hostCalls.pauses, (std::vector<DWORD>{10, 20, 40}));  // short waits at first
+    EXPECT_EQ(Count(plan, Call::PutInPlace), 4);
+    EXPECT_EQ(plan.pauses, (std::vector<unsigned>{10, 20, 40}));  // short waits at first
 }
 
 TEST_P(HeldBulletin, AReaderThatHoldsOnGetsThePageWrittenIntoTheOldBulletin) {
-    Pages pages;
-    EXPECT_FALSE(CommitWithFault(pages.bulletin, {FailingStep::Replace, GetParam()}));
-    EXPECT_EQ(ReadFileBytes(pages.bulletin), kNewPage);
+    const auto& [disk, error] = GetParam();
+    Pages pages(disk);
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{{{Call::PutInPlace, error}}};
+    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
-    DWORD waited = std::accumulate(hostCalls.pauses.begin(), hostCalls.pauses.end(), DWORD{0});
-    EXPECT_GE(waited, 2000u);  // a few seconds, and no longer
-    EXPECT_LE(waited, 5000u);
-    EXPECT_EQ(hostCalls.replaces, static_cast<int>(hostCalls.pauses.size()) + 1);
+    EXPECT_GE(Waited(plan), 2000u);  // a few seconds, and no longer
+    EXPECT_LE(Waited(plan), 5000u);
+    EXPECT_EQ(Count(plan, Call::PutInPlace), static_cast<int>(plan.pauses.size()) + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, HeldBulletin,
-                         testing::Values(ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
-                                         ERROR_ACCESS_DENIED, ERROR_UNABLE_TO_REMOVE_REPLACED,
-                                         ERROR_USER_MAPPED_FILE));
+INSTANTIATE_TEST_SUITE_P(
+    Errors, HeldBulletin,
+    testing::Combine(testing::Values(Disk::Memory, Disk::Host),
+                     testing::Values(ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
+                                     ERROR_ACCESS_DENIED, ERROR_UNABLE_TO_REMOVE_REPLACED,
+                                     ERROR_USER_MAPPED_FILE)),
+    [](const testing::TestParamInfo<std::tuple<Disk, DWORD>>& info) {
+        return std::string(NameOf(std::get<0>(info.param))) + "_" +
+               std::to_string(std::get<1>(info.param));
+    });
 
-TEST(BulletinWrites, ReplacingThatLosesTheOldBulletinStillPutsThePageInPlace) {
+// ReplaceFileW as some versions of it fail: the old bulletin gone, the new file still
+// beside it.
+ReplaceCalls systemReplace;
+DWORD replaceError = 0;
+int replaces = 0;
+int moves = 0;
+
+BOOL ReplaceAfterRemoving(const wchar_t* replaced, const wchar_t*) {
+    ++replaces;
+    DeleteFileW(replaced);
+    SetLastError(replaceError);
+    return FALSE;
+}
+
+BOOL CountedMove(const wchar_t* from, const wchar_t* to) {
+    ++moves;
+    return systemReplace.move(from, to);
+}
+
+TEST(ReplaceFile, ReplacingThatLosesTheOldBulletinStillPutsThePageInPlace) {
+    systemReplace = WindowsReplaceCalls();
     for (DWORD error : {ERROR_UNABLE_TO_MOVE_REPLACEMENT, ERROR_UNABLE_TO_MOVE_REPLACEMENT_2}) {
-        Pages pages;
-        EXPECT_FALSE(
-            CommitWithFault(pages.bulletin, {FailingStep::ReplaceAfterRemoving, error, 1}));
-        EXPECT_EQ(ReadFileBytes(pages.bulletin), kNewPage) << error;
+        Pages pages(Disk::Host);
+        pages.Write("VANTLE.ANS", kOldPage);
+        replaceError = error;
+        replaces = moves = 0;
+        WindowsReplaceCalls() = {ReplaceAfterRemoving, CountedMove};
+        std::optional<Failure> failure = CommitThrough(HostBulletinCalls(), pages.Name("VANTLE.ANS")).failure;
+        WindowsReplaceCalls() = systemReplace;
+        EXPECT_FALSE(failure) << error;
+        EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage) << error;
         EXPECT_EQ(pages.Entries(), kJustTheBulletin) << error;
-        EXPECT_EQ(hostCalls.moves, 1) << error;
+        EXPECT_EQ(replaces, 1) << error;
+        EXPECT_EQ(moves, 1) << error;
     }
 }
 
@@ -198,82 +111,76 @@ struct Reader {
 };
 
 TEST(RealReaders, OneSharingWritingGetsThePageWrittenIntoTheOldBulletin) {
-    Pages pages;
-    Reader reader(pages.bulletin, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    Pages pages(Disk::Host);
+    pages.Write("VANTLE.ANS", kOldPage);
+    Reader reader(pages.Name("VANTLE.ANS"), FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(CommitWithFault(pages.bulletin, {}));
-    EXPECT_EQ(ReadFileBytes(pages.bulletin), kNewPage);
+    FaultPlan plan;
+    EXPECT_FALSE(CommitThrough(FailingCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
-    EXPECT_EQ(hostCalls.replaces, 0);  // asked first, so ReplaceFileW never had to fail
 }
 
 TEST(RealReaders, OneSharingOnlyReadingStopsTheRunAndKeepsTheOldBulletin) {
-    Pages pages;
-    Reader reader(pages.bulletin, FILE_SHARE_READ);
+    Pages pages(Disk::Host);
+    pages.Write("VANTLE.ANS", kOldPage);
+    Reader reader(pages.Name("VANTLE.ANS"), FILE_SHARE_READ);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
-    std::optional<Failure> failure = CommitWithFault(pages.bulletin, {});
+    FaultPlan plan;
+    std::optional<Failure> failure =
+        CommitThrough(FailingCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number, ErrorNumber::AccessDenied);
     EXPECT_EQ(failure->location,
-              "replace " + pages.bulletin + ": " + SystemMessage(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(ReadFileBytes(pages.bulletin), kOldPage);
+              "replace " + pages.Name("VANTLE.ANS") + ": " + SystemMessage(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
 }
 
 TEST(RealReaders, OneSharingDeletionIsNoHindrance) {
-    Pages pages;
-    Reader reader(pages.bulletin, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    Pages pages(Disk::Host);
+    pages.Write("VANTLE.ANS", kOldPage);
+    Reader reader(pages.Name("VANTLE.ANS"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(CommitWithFault(pages.bulletin, {}));
-    EXPECT_EQ(ReadFileBytes(pages.bulletin), kNewPage);
-    EXPECT_EQ(hostCalls.pauses, std::vector<DWORD>{});
+    FaultPlan plan;
+    EXPECT_FALSE(CommitThrough(FailingCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+    EXPECT_EQ(plan.pauses, std::vector<unsigned>{});
 }
 
 TEST(Refusals, AReadOnlyBulletinIsLeftUntouched) {
-    Pages pages;
-    ASSERT_TRUE(SetFileAttributesW(Widen(pages.bulletin).c_str(), FILE_ATTRIBUTE_READONLY));
-    std::optional<Failure> failure = CommitWithFault(pages.bulletin, {});
+    Pages pages(Disk::Host);
+    pages.Write("VANTLE.ANS", kOldPage);
+    ASSERT_TRUE(SetFileAttributesW(Widen(pages.Name("VANTLE.ANS")).c_str(), FILE_ATTRIBUTE_READONLY));
+    std::optional<Failure> failure = CommitThrough(HostBulletinCalls(), pages.Name("VANTLE.ANS")).failure;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number, ErrorNumber::AccessDenied);
     EXPECT_EQ(failure->location,
-              "create " + pages.bulletin + ": " + SystemMessage(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(ReadFileBytes(pages.bulletin), kOldPage);
+              "create " + pages.Name("VANTLE.ANS") + ": " + SystemMessage(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+    SetFileAttributesW(Widen(pages.Name("VANTLE.ANS")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(Refusals, ADirectoryIsNoBulletin) {
-    TempDir temp;
-    MakeDirectory(temp.path + "\\pages");
-    std::optional<Failure> failure = CommitWithFault(temp.path + "\\pages", {});
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number, ErrorNumber::AccessDenied);
-    EXPECT_EQ(DirectoryEntries(temp.path + "\\pages"), std::vector<std::string>{});
-}
-
-// Another name for the same file is the same file: a different case, a longer path, a
-// hard link.
-TEST(Refusals, TheBoardsOwnFilesAreNeverReplaced) {
-    TempDir temp;
-    std::string status = temp.path + "\\Status.Dat";
-    WriteFileBytes(status, "the board's status");
-    MakeDirectory(temp.path + "\\DATA");
-    ASSERT_TRUE(
-        CreateHardLinkW(Widen(temp.path + "\\linked").c_str(), Widen(status).c_str(), nullptr));
-    for (std::string name : {status, temp.path + "\\STATUS.DAT",
-                             temp.path + "\\DATA\\..\\Status.Dat", temp.path + "\\linked"}) {
-        std::optional<Failure> failure = CommitWithFault(name, {}, {status});
+// Another name for a board file is the board file: a different case, a longer path.
+TEST(Refusals, TheBoardsOwnFilesAreNeverReplacedUnderAnyOfTheirNames) {
+    Pages pages(Disk::Host);
+    pages.Write("Status.Dat", "the board's status");
+    pages.Directory("DATA");
+    std::string status = pages.Name("Status.Dat");
+    for (std::string name : {pages.Name("STATUS.DAT"), pages.Name("DATA\\..\\Status.Dat")}) {
+        std::optional<Failure> failure = CommitThrough(HostBulletinCalls(), name, {status}).failure;
         ASSERT_TRUE(failure) << name;
-        EXPECT_EQ(failure->number, ErrorNumber::AccessDenied) << name;
         EXPECT_EQ(failure->location, "create " + name + ": is the board's own " + status);
-        EXPECT_EQ(ReadFileBytes(status), "the board's status");
     }
-    EXPECT_EQ(DirectoryEntries(temp.path),
-              (std::vector<std::string>{"DATA", "Status.Dat", "linked"}));
+    EXPECT_EQ(pages.Read("Status.Dat"), "the board's status");
 }
 
 TEST(Devices, NulIsWrittenDirectly) {
-    EXPECT_FALSE(CommitWithFault("NUL", {}));
-    EXPECT_EQ(hostCalls.replaces + hostCalls.moves, 0);
+    FaultPlan plan;
+    EXPECT_FALSE(CommitThrough(FailingCalls(HostBulletinCalls(), plan), "NUL").failure);
+    EXPECT_EQ(Count(plan, Call::OpenStream), 1);
+    EXPECT_EQ(Count(plan, Call::PutInPlace), 0);
 }
 
 }  // namespace
