@@ -16,9 +16,9 @@ namespace {
 BoardData SampleBoard() {
     BoardFiles files = SampleBoardFiles();
     BoardData board;
-    board.status = DecodeStatusFile("Status.Dat", files.status, files.status.size()).value;
-    board.callers = DecodeLastCallers("Laston.Dat", files.laston, files.laston.size()).value;
-    board.history = DecodeHistory("Zlog.Dat", files.zlog, files.zlog.size()).value;
+    board.status = DecodeStatusFile("Status.Dat", files.status, files.status.size()).value();
+    board.callers = DecodeLastCallers("Laston.Dat", files.laston, files.laston.size()).value();
+    board.history = DecodeHistory("Zlog.Dat", files.zlog, files.zlog.size()).value();
     return board;
 }
 

@@ -245,8 +245,8 @@ std::optional<Failure> Create(BulletinFile& file, const std::vector<std::string>
             return refusal;
     if (exists && !S_ISREG(found.st_mode)) return OpenOtherFile(file, found);
     Result<BulletinPlace> place = FindBulletinPlace(file.name);
-    file.place = place.value;
-    if (place.failure) return place.failure;
+    if (!place.ok()) return place.failure();
+    file.place = place.value();
     if (std::optional<Failure> refusal = RefuseBoardFilesPlace(file, boardFiles)) return refusal;
     if (file.place.exists) return PrepareReplacement(file);
     // A plain create's mode: 0666 less the umask, or what the directory's default access

@@ -81,20 +81,21 @@ NameParts SplitName(const std::string& name) {
 Result<BulletinPlace> FindBulletinPlace(const std::string& name) {
     BulletinPlace place;
     NameParts parts = SplitName(name);
-    if (NamesDirectory(parts.entry)) return {place, NotAFile(AT_FDCWD, name, name)};
+    if (NamesDirectory(parts.entry)) return NotAFile(AT_FDCWD, name, name);
     place.directory = OpenDirectory(AT_FDCWD, parts.directory);
-    if (place.directory < 0) return {place, CreateFailure(name, errno)};
+    if (place.directory < 0) return CreateFailure(name, errno);
     place.directoryName = parts.directory;
     place.entry = parts.entry;
     for (int links = 0;; ++links) {
-        if (fstatat(place.directory, place.entry.c_str(), &place.file, AT_SYMLINK_NOFOLLOW) != 0)
-            return {place,
-                    errno == ENOENT ? std::nullopt : std::optional(CreateFailure(name, errno))};
+        if (fstatat(place.directory, place.entry.c_str(), &place.file, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return CreateFailure(name, errno);
+            return place;
+        }
         if (!S_ISLNK(place.file.st_mode)) {
             place.exists = true;
-            return {place, {}};
+            return place;
         }
-        if (links == kMostLinks) return {place, CreateFailure(name, ELOOP)};
-        if (std::optional<Failure> failure = FollowLink(place, name)) return {place, failure};
+        if (links == kMostLinks) return CreateFailure(name, ELOOP);
+        if (std::optional<Failure> failure = FollowLink(place, name)) return *failure;
     }
 }

@@ -142,8 +142,8 @@ Result<BulletinFile> OpenDirect(BulletinFile& file) {
     file.handle =
         CreateFileW(file.target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, 0, nullptr);
-    if (file.handle == INVALID_HANDLE_VALUE) return {file, Fail("create", file, GetLastError())};
-    return {file, {}};
+    if (file.handle == INVALID_HANDLE_VALUE) return Fail("create", file, GetLastError());
+    return file;
 }
 
 // Why an existing file must not be replaced: one of the board's own, a directory, or a file
@@ -182,21 +182,21 @@ Result<BulletinFile> Create(const std::string& name, const std::vector<std::stri
     BulletinFile file;
     file.name = name;
     file.target = FullPath(Widen(name));
-    if (NameTooLong(file.target)) return {file, Fail("create", file, ERROR_FILENAME_EXCED_RANGE)};
+    if (NameTooLong(file.target)) return Fail("create", file, ERROR_FILENAME_EXCED_RANGE);
     DWORD error = 0;
     std::optional<FileIdentity> existing = Identify(file.target, error);
-    if (!existing && error != ERROR_FILE_NOT_FOUND) return {file, Fail("create", file, error)};
+    if (!existing && error != ERROR_FILE_NOT_FOUND) return Fail("create", file, error);
     if (existing) {
         if (std::optional<Failure> refused = RefuseExisting(file, *existing, boardFiles))
-            return {file, refused};
+            return *refused;
         if (existing->type != FILE_TYPE_DISK) return OpenDirect(file);
         file.replacesOld = true;
     }
     error = CreateTemporary(file);
-    if (error == 0) return {file, {}};
+    if (error == 0) return file;
     // A directory that allows no new file may still let the old bulletin be written.
-    if (error == ERROR_ACCESS_DENIED && file.replacesOld && OpenInPlace(file)) return {file, {}};
-    return {file, Fail("create", file, error)};
+    if (error == ERROR_ACCESS_DENIED && file.replacesOld && OpenInPlace(file)) return file;
+    return Fail("create", file, error);
 }
 
 std::optional<Failure> WriteAll(const BulletinFile& file, std::string_view bytes) {
@@ -311,8 +311,9 @@ std::optional<Failure> Commit(BulletinFile& file, std::string_view page) {
 std::optional<Failure> CreateBulletin(const std::string& name,
                                       const std::vector<std::string>& boardFiles) {
     Result<BulletinFile> created = Create(name, boardFiles);
-    bulletin = created.value;
-    return created.failure;
+    if (!created.ok()) return created.failure();
+    bulletin = created.value();
+    return std::nullopt;
 }
 
 std::optional<Failure> CommitBulletin(std::string_view page) { return Commit(bulletin, page); }
