@@ -81,14 +81,16 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
 
 }  // namespace
 
-int RunVantle(int argc, char** argv) {
+int RunVantle(const std::vector<std::string>& arguments) {
     // A file opened now could become standard output, and the report would go into it.
     if (!GuardStandardStreams()) return ExitStatusOf(ErrorNumber::GeneralFailure);
     InstallInterruptHandlers();
     Console console = ConsoleOn(Stream::Error);
     std::mt19937 random(SeedFromTimeOfDay());
 
-    CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> afterName(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                       arguments.end());
+    CommandLine command = ParseCommandLine(afterName);
     if (command.request == Request::ShowHelp) {
         Console help = ConsoleOn(Stream::Output);  // asked for, so where the answer goes
         return ShowUsage(help, random, 0);
