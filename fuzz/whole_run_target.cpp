@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     board.history = history.value();
 
     const ClockReading clock{1993, 3, 14, 21, 5, 7};
-    for (const BulletinMode& style : kStyles) {
+    for (const PageStyle& style : kStyles) {
         std::string page = BuildBulletin(style, board, clock);
         Require(page.size() >= 2 && page.compare(page.size() - 2, 2, "\r\n") == 0);
         Require(page == BuildBulletin(style, board, clock));

@@ -74,7 +74,7 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
     if (!history.ok()) return FatalError(history.failure());
     board.history = history.value();
 
-    std::string page = BuildBulletin(command.mode, board, ReadClock(clock));
+    std::string page = BuildBulletin(command.style, board, ReadClock(clock));
     if (std::optional<Failure> failure = CommitBulletin(page)) return FatalError(*failure);
     return 0;
 }

@@ -25,15 +25,15 @@ BoardData SampleBoard() {
 constexpr ClockReading kSampleEvening{1993, 3, 14, 21, 5, 7};
 
 TEST(BulletinStyles, EveryGlyphComesFromTheStyle) {
-    const BulletinMode fifth{5, false, '#', '-', '+', '!', "Ascii with made-up glyphs", 7};
+    const PageStyle fifth{5, false, '#', '-', '+', '!', "Ascii with made-up glyphs", 7};
     std::vector<std::string> expected = PageLines(ReadGolden("sample_code4.txt"));
     for (std::string& line : expected) line = WithGlyphs(line, fifth);
     EXPECT_EQ(PageLines(BuildBulletin(fifth, SampleBoard(), kSampleEvening)), expected);
 }
 
 TEST(BulletinStyles, EachOfTheFourIsItsGoldenPage) {
-    for (const BulletinMode& style : kStyles) {
-        std::string golden = "sample_code" + std::to_string(style.processingCode) + ".txt";
+    for (const PageStyle& style : kStyles) {
+        std::string golden = "sample_code" + std::to_string(style.code) + ".txt";
         EXPECT_EQ(BuildBulletin(style, SampleBoard(), kSampleEvening), ReadGolden(golden))
             << golden;
     }
