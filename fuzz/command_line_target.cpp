@@ -1,4 +1,4 @@
-// The command line: the processing code is accepted exactly when a style has it, however
+// The command line: a style's code is accepted exactly when a style has it, however
 // it is written (spaces before it, a plus sign, leading zeros, "$" and hex digits).
 #include <cstdint>
 #include <cstdlib>
@@ -29,15 +29,15 @@ void Require(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     int expected = CodeWrittenAs(text);
-    std::optional<int> parsed = ParseProcessingCode(text);
+    std::optional<int> parsed = ParseStyleCode(text);
     Require(parsed.value_or(0) == expected);
     CommandLine line = ParseCommandLine({text, "VANTLE.ANS"});
     Require((line.request == Request::MakeBulletin) == (expected != 0));
     if (expected != 0) {
-        const BulletinMode& style = *FindStyle(expected);
-        Require(line.mode.processingCode == expected);
-        Require(line.mode.ansi == style.ansi && line.mode.marker == style.marker &&
-                line.mode.bar == style.bar);
+        const PageStyle& style = *FindStyle(expected);
+        Require(line.style.code == expected);
+        Require(line.style.ansi == style.ansi && line.style.marker == style.marker &&
+                line.style.bar == style.bar);
     }
     return 0;
 }

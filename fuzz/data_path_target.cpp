@@ -92,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A stored data path holds at most 255 bytes.
     std::string dataPath(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 255));
     Result<std::string> found = FindDataFile(dataPath, "Laston.Dat");
-    if (found.failure) {
-        CheckReport(*found.failure);
+    if (!found.ok()) {
+        CheckReport(found.failure());
         return 0;
     }
-    Result<BoardFileBytes> read = ReadBoardFile(found.value, kLastCallersBytesNeeded);
-    if (read.failure) CheckReport(*read.failure);
+    Result<BoardFileBytes> read = ReadBoardFile(found.value(), kLastCallersBytesNeeded);
+    if (!read.ok()) CheckReport(read.failure());
     return 0;
 }

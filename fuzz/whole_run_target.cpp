@@ -34,8 +34,8 @@ void Require(bool holds) {
 // In memory, only a cut-short record can fail.
 template <typename T>
 bool Decoded(const Result<T>& result) {
-    if (result.failure) Require(result.failure->number == ErrorNumber::CutShort);
-    return !result.failure;
+    if (!result.ok()) Require(result.failure().number == ErrorNumber::CutShort);
+    return result.ok();
 }
 
 }  // namespace
@@ -53,16 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BoardData board;
     Result<StatusRecord> record = DecodeStatusFile("Status.Dat", status.bytes, status.size);
     if (!Decoded(record)) return 0;
-    board.status = record.value;
+    board.status = record.value();
     Result<LastCallers> callers = DecodeLastCallers("Laston.Dat", laston.bytes, laston.size);
     if (!Decoded(callers)) return 0;
-    board.callers = callers.value;
+    board.callers = callers.value();
     Result<History> history = DecodeHistory("Zlog.Dat", zlog.bytes, zlog.size);
     if (!Decoded(history)) return 0;
-    board.history = history.value;
+    board.history = history.value();
 
     const ClockReading clock{1993, 3, 14, 21, 5, 7};
-    for (const BulletinMode& style : kStyles) {
+    for (const PageStyle& style : kStyles) {
         std::string page = BuildBulletin(style, board, clock);
         Require(page.size() >= 2 && page.compare(page.size() - 2, 2, "\r\n") == 0);
         Require(page == BuildBulletin(style, board, clock));

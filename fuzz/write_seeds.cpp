@@ -1,6 +1,6 @@
 // Writes the seed corpora: the sample board and boards varied from it, each as one
 // fuzz input (a header of three 16-bit lengths, then Status.Dat, Laston.Dat, Zlog.Dat),
-// and the processing codes of the command line tests.
+// and the style codes of the command line tests.
 #include <filesystem>
 #include <fstream>
 #include <string>

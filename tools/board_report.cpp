@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/board_reading.h"
 #include "data/board_text.h"
-#include "data/history.h"
-#include "data/last_callers.h"
 #include "data/record_layout.h"
-#include "data/status_file.h"
 #include "host/board_files.h"
 #include "host/program.h"
 
@@ -82,21 +80,33 @@ std::string FullName(const std::string& name) {
     return std::string(full.begin(), full.end());
 }
 
-// Reads a board file as vantle does, `needed` bytes of it, and says where it is; false,
-// with the failure noted, when it cannot be read.
-bool ReadAsVantleDoes(Inspection& inspection, const char* label, const std::string& name,
-                      std::size_t needed, BoardFileBytes& file, const std::string& after = "") {
+// Says where a board file is and how its read went; false, with the failure noted, when it
+// could not be read.
+template <typename T>
+bool Located(Inspection& inspection, const char* label, const std::string& name,
+             const Result<BoardFileRead<T>>& read, const std::string& after = "") {
     inspection.out << "\n" << label << ": " << ShownName(FullName(name));
-    Result<BoardFileBytes> read = ReadSettledBoardFile(name, needed);
-    if (read.failure) {
-        inspection.out << ", cannot be " << (read.value.opened ? "read" : "opened") << " (error "
-                       << ExitStatusOf(read.failure->number) << ")\n";
-        Fails(inspection, *read.failure, read.value.opened ? "" : after);
+    if (!read.ok()) {
+        const Failure& failure = read.failure();
+        bool opened = failure.stage != FailureStage::NotOpened;
+        inspection.out << ", cannot be " << (opened ? "read" : "opened") << " (error "
+                       << ExitStatusOf(failure.number) << ")\n";
+        Fails(inspection, failure, opened ? "" : after);
         return false;
     }
-    inspection.out << ", " << read.value.size << " bytes\n";
-    file = read.value;
+    inspection.out << ", " << read.value().size << " bytes\n";
     return true;
+}
+
+// Says where a data file's path led when it fits no directory; false, with the failure noted.
+bool Found(Inspection& inspection, const StatusRecord& status, const char* fileName,
+           const Result<std::string>& found) {
+    if (found.ok()) return true;
+    inspection.out << "\n"
+                   << fileName << ": " << ShownName(DataFileName(found, status, fileName))
+                   << ", cannot be found\n";
+    Fails(inspection, found.failure());
+    return false;
 }
 
 void WriteDayHeading(std::ostream& out) {
@@ -116,16 +126,15 @@ void WriteDay(std::ostream& out, const std::string& label, const std::string& da
 
 bool InspectStatus(Inspection& inspection, StatusRecord& status) {
     std::string name = FindStatusFile();
-    BoardFileBytes file;
-    if (!ReadAsVantleDoes(inspection, "Status.Dat", name, kStatusBytesNeeded, file,
-                          " after its missing-status notice"))
+    Result<BoardFileRead<StatusRecord>> read = ReadStatusFile(name);
+    if (!Located(inspection, "Status.Dat", name, read, " after its missing-status notice"))
         return false;
-    Result<StatusRecord> decoded = DecodeStatusFile(name, file.bytes, file.size);
-    if (decoded.failure) {
-        Fails(inspection, *decoded.failure);
+    const BoardFileRead<StatusRecord>& file = read.value();
+    if (!file.decoded.ok()) {
+        Fails(inspection, file.decoded.failure());
         return false;
     }
-    status = decoded.value;
+    status = file.decoded.value();
     std::ostream& out = inspection.out;
     out << "  dataPath     " << Shown(status.dataPath) << "\n"
         << "               as a host path: " << Shown(HostDataPath(status.dataPath)) << "\n"
@@ -144,29 +153,13 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
     return true;
 }
 
-// Finds and reads a whole data file as vantle finds it; false, with the failure noted,
-// when its path fits nowhere or it cannot be read.
-// Finds and reads the first `listed` bytes of a data file as vantle finds it; false, with
-// the failure noted, when its path fits nowhere or it cannot be read.
-bool ReadDataFile(Inspection& inspection, const StatusRecord& status, const char* fileName,
-                  std::size_t listed, std::string& name, BoardFileBytes& file) {
-    Result<std::string> found = FindDataFile(status.dataPath, fileName);
-    name = found.value;
-    if (found.failure) {
-        inspection.out << "\n"
-                       << fileName << ": " << ShownName(found.value) << ", cannot be found\n";
-        Fails(inspection, *found.failure);
-        return false;
-    }
-    return ReadAsVantleDoes(inspection, fileName, name, listed, file);
-}
-
 void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
-    std::string name;
-    BoardFileBytes file;
-    if (!ReadDataFile(inspection, status, "Laston.Dat", kListedCallers * kLastCallerSize, name,
-                      file))
-        return;
+    Result<std::string> found = FindDataFile(status.dataPath, kLastCallersFile);
+    if (!Found(inspection, status, kLastCallersFile, found)) return;
+    Result<BoardFileRead<LastCallers>> read =
+        ReadLastCallersFile(found, kListedCallers * kLastCallerSize);
+    if (!Located(inspection, kLastCallersFile, found.value(), read)) return;
+    const BoardFileRead<LastCallers>& file = read.value();
     std::int64_t count = 0;
     for (std::size_t at = 0; at + kLastCallerSize <= file.bytes.size(); at += kLastCallerSize) {
         std::string_view record = std::string_view(file.bytes).substr(at, kLastCallerSize);
@@ -178,14 +171,13 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
                   StoredLength(record, kUserNameOffset), kUserNameCapacity, caller.userName,
                   "vantle drops them");
     }
-    Result<LastCallers> decoded = DecodeLastCallers(name, file.bytes, file.size);
-    if (decoded.failure) {
-        Fails(inspection, *decoded.failure);
+    if (!file.decoded.ok()) {
+        Fails(inspection, file.decoded.failure());
         return;
     }
-    std::int64_t unlisted = decoded.value.count - count;
+    std::int64_t unlisted = file.decoded.value().count - count;
     if (unlisted > 0) inspection.out << "  and " << unlisted << " more\n";
-    count = decoded.value.count;
+    count = file.decoded.value().count;
     if (count == 0)
         inspection.out << "  no records: the bulletin says no users logged in so far today\n";
     else
@@ -195,9 +187,11 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
 }
 
 void InspectHistory(Inspection& inspection, const StatusRecord& status) {
-    std::string name;
-    BoardFileBytes file;
-    if (!ReadDataFile(inspection, status, "Zlog.Dat", kHistoryBytesNeeded, name, file)) return;
+    Result<std::string> found = FindDataFile(status.dataPath, kHistoryFile);
+    if (!Found(inspection, status, kHistoryFile, found)) return;
+    Result<BoardFileRead<History>> read = ReadHistoryFile(found);
+    if (!Located(inspection, kHistoryFile, found.value(), read)) return;
+    const BoardFileRead<History>& file = read.value();
     WriteDayHeading(inspection.out);
     std::int64_t days = static_cast<std::int64_t>(file.bytes.size() / kDayStatsSize);
     for (int day = 0; day < std::min<std::int64_t>(days, kHistoryDays); ++day) {
@@ -208,9 +202,8 @@ void InspectHistory(Inspection& inspection, const StatusRecord& status) {
         CheckText(inspection, "Zlog.Dat " + label + " date", stats.dateLength, kDateCapacity,
                   stats.date, "vantle shows them as spaces");
     }
-    Result<History> decoded = DecodeHistory(name, file.bytes, file.size);
-    if (decoded.failure) {
-        Fails(inspection, *decoded.failure);
+    if (!file.decoded.ok()) {
+        Fails(inspection, file.decoded.failure());
         return;
     }
     std::int64_t further = static_cast<std::int64_t>(file.size / kDayStatsSize) - kHistoryDays;

@@ -9,13 +9,14 @@
 #include "data/error_number.h"
 #include "host/program.h"
 
-int RunVantleBoard(int argc, char** argv) {
-    std::string first = argc > 1 ? argv[1] : "";
-    if (argc == 2 && first == "--version") {
+int RunVantleBoard(const std::vector<std::string>& arguments) {
+    std::size_t count = arguments.size();
+    std::string first = count > 1 ? arguments[1] : "";
+    if (count == 2 && first == "--version") {
         std::cout << "vantle-board " VANTLE_VERSION "\n";
         return 0;
     }
-    if (argc > 2 || first == "--help" || first == "-h" || (!first.empty() && first[0] == '-')) {
+    if (count > 2 || first == "--help" || first == "-h" || (!first.empty() && first[0] == '-')) {
         std::fprintf(stderr,
                      "usage: vantle-board [DIR]\n"
                      "Shows what vantle reads from the board whose main directory is DIR\n"

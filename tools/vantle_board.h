@@ -1,4 +1,8 @@
 #pragma once
 
-// One whole run of vantle-board [DIR], from the command line to the exit status.
-int RunVantleBoard(int argc, char** argv);
+#include <string>
+#include <vector>
+
+// One whole run of vantle-board [DIR], from the command line (the program's name first) to
+// the exit status.
+int RunVantleBoard(const std::vector<std::string>& arguments);

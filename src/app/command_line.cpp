@@ -14,7 +14,7 @@ int DigitValue(char c, int base) {
 
 }  // namespace
 
-std::optional<int> ParseProcessingCode(std::string_view text) {
+std::optional<int> ParseStyleCode(std::string_view text) {
     std::size_t at = text.find_first_not_of(' ');
     if (at == std::string_view::npos) return std::nullopt;
     bool negative = text[at] == '-';
@@ -26,7 +26,7 @@ std::optional<int> ParseProcessingCode(std::string_view text) {
     }
     if (at == text.size()) return std::nullopt;
     // A number above every style's code is out of range however large, so it is held there.
-    constexpr int kAboveEveryCode = kStyles[kStyleCount - 1].processingCode + 1;
+    constexpr int kAboveEveryCode = kStyles[kStyleCount - 1].code + 1;
     int value = 0;
     for (; at < text.size(); ++at) {
         int digit = DigitValue(text[at], base);
@@ -42,7 +42,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return {Request::ShowHelp, {}, {}};
     if (arguments.size() == 1 && arguments[0] == "--version") return {Request::ShowVersion, {}, {}};
     if (arguments.size() != 2 || arguments[1].empty()) return {};
-    std::optional<int> code = ParseProcessingCode(arguments[0]);
+    std::optional<int> code = ParseStyleCode(arguments[0]);
     if (!code) return {};
     return {Request::MakeBulletin, *FindStyle(*code), arguments[1]};
 }

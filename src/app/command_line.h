@@ -11,14 +11,14 @@ enum class Request { MakeBulletin, ShowHelp, ShowVersion, BadCommandLine };
 
 struct CommandLine {
     Request request = Request::BadCommandLine;
-    BulletinMode mode;
+    PageStyle style;
     std::string bulletinName;
 };
 
-// The arguments after the program's name: a processing code and the bulletin's name, or
+// The arguments after the program's name: a style's code and the bulletin's name, or
 // --help, -h or --version alone.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // A whole number after optional spaces and a sign, in decimal or as "$" and hexadecimal
 // digits, with nothing after it; empty unless a style has that code.
-std::optional<int> ParseProcessingCode(std::string_view text);
+std::optional<int> ParseStyleCode(std::string_view text);

@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/board_reading.h"
 #include "app/clock_source.h"
 #include "app/command_line.h"
 #include "app/console.h"
 #include "app/fatal_error.h"
 #include "app/screens.h"
-#include "data/history.h"
-#include "data/last_callers.h"
-#include "data/status_file.h"
 #include "host/board_files.h"
 #include "host/bulletin_file.h"
 #include "host/clock.h"
@@ -46,64 +44,53 @@ int RefuseClock(Console& console) {
     return Show(console, ExitStatusOf(ErrorNumber::BadCommandLine));
 }
 
-// Reads a board file and decodes it: what a decoder `Decode` makes of its first `needed`
-// bytes and its size.
-template <typename T, typename Decoder>
-Result<T> ReadAndDecode(const Result<std::string>& found, std::size_t needed, Decoder decode) {
-    if (found.failure) return {{}, found.failure};
-    Result<BoardFileBytes> read = ReadSettledBoardFile(found.value, needed);
-    if (read.failure) return {{}, read.failure};
-    return decode(found.value, read.value.bytes, read.value.size);
-}
-
 // The bulletin from the board in the current directory, step by step; the exit status.
 int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& console,
                  std::mt19937& random) {
     std::string statusName = FindStatusFile();
-    Result<BoardFileBytes> statusFile = ReadSettledBoardFile(statusName, kStatusBytesNeeded);
-    if (statusFile.failure && !statusFile.value.opened) {
+    Result<StatusRecord> status = Decoded(ReadStatusFile(statusName));
+    if (!status.ok() && status.failure().stage == FailureStage::NotOpened) {
         WriteStatusMissing(console, random);
-        return Show(console, ExitStatusOf(statusFile.failure->number));
+        return Show(console, ExitStatusOf(status.failure().number));
     }
-    if (statusFile.failure) return FatalError(*statusFile.failure);
-    Result<StatusRecord> status =
-        DecodeStatusFile(statusName, statusFile.value.bytes, statusFile.value.size);
-    if (status.failure) return FatalError(*status.failure);
+    if (!status.ok()) return FatalError(status.failure());
 
     BoardData board;
-    board.status = status.value;
-    Result<std::string> laston = FindDataFile(board.status.dataPath, "Laston.Dat");
-    Result<std::string> zlog = FindDataFile(board.status.dataPath, "Zlog.Dat");
+    board.status = status.value();
+    Result<std::string> laston = FindDataFile(board.status.dataPath, kLastCallersFile);
+    Result<std::string> zlog = FindDataFile(board.status.dataPath, kHistoryFile);
     // The page must never be written over one of the files the run reads.
-    if (std::optional<Failure> failure =
-            CreateBulletin(command.bulletinName, {statusName, laston.value, zlog.value}))
+    if (std::optional<Failure> failure = CreateBulletin(
+            command.bulletinName, {statusName, DataFileName(laston, board.status, kLastCallersFile),
+                                   DataFileName(zlog, board.status, kHistoryFile)}))
         return FatalError(*failure);
     WriteBanner(console, random);
     ShowOnConsole(console);
 
-    Result<LastCallers> callers =
-        ReadAndDecode<LastCallers>(laston, kLastCallersBytesNeeded, DecodeLastCallers);
-    if (callers.failure) return FatalError(*callers.failure);
-    board.callers = callers.value;
-    Result<History> history = ReadAndDecode<History>(zlog, kHistoryBytesNeeded, DecodeHistory);
-    if (history.failure) return FatalError(*history.failure);
-    board.history = history.value;
+    Result<LastCallers> callers = Decoded(ReadLastCallersFile(laston));
+    if (!callers.ok()) return FatalError(callers.failure());
+    board.callers = callers.value();
+    Result<History> history = Decoded(ReadHistoryFile(zlog));
+    if (!history.ok()) return FatalError(history.failure());
+    board.history = history.value();
 
-    std::string page = BuildBulletin(command.mode, board, ReadClock(clock));
+    std::string page = BuildBulletin(command.style, board, ReadClock(clock));
     if (std::optional<Failure> failure = CommitBulletin(page)) return FatalError(*failure);
     return 0;
 }
 
 }  // namespace
 
-int RunVantle(int argc, char** argv) {
+int RunVantle(const std::vector<std::string>& arguments) {
     // A file opened now could become standard output, and the report would go into it.
     if (!GuardStandardStreams()) return ExitStatusOf(ErrorNumber::GeneralFailure);
     InstallInterruptHandlers();
     Console console = ConsoleOn(Stream::Error);
     std::mt19937 random(SeedFromTimeOfDay());
 
-    CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> afterName(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                       arguments.end());
+    CommandLine command = ParseCommandLine(afterName);
     if (command.request == Request::ShowHelp) {
         Console help = ConsoleOn(Stream::Output);  // asked for, so where the answer goes
         return ShowUsage(help, random, 0);

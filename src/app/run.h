@@ -1,4 +1,7 @@
 #pragma once
 
-// One whole run, from the command line to the exit status.
-int RunVantle(int argc, char** argv);
+#include <string>
+#include <vector>
+
+// One whole run, from the command line (the program's name first) to the exit status.
+int RunVantle(const std::vector<std::string>& arguments);

@@ -50,9 +50,9 @@ void WriteUsage(Console& console, std::mt19937& random, std::string_view program
     WriteColoredLine(console, 10, "Vantle Parameter-A Parameter-B");
     WriteConsoleLine(console);
     WriteColoredLine(console, 15, "A - Bulletin processing code:");
-    for (const BulletinMode& style : kStyles)
+    for (const PageStyle& style : kStyles)
         WriteColoredLine(console, style.usageColor,
-                         "    " + std::to_string(style.processingCode) + " = " + style.usage);
+                         "    " + std::to_string(style.code) + " = " + style.usage);
     WriteConsoleLine(console);
     WriteColoredLine(console, 1, "B - Output filename");
     WriteConsoleLine(console, "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt");

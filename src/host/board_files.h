@@ -13,8 +13,12 @@ std::string FindStatusFile();
 
 // A data file: the stored data path followed directly by the file's name, in this host's
 // form, each directory and the file found whatever its case. The name to open, or, when
-// the path fits no directory, the failure and the name as translated.
+// the path fits no directory, a failure at FailureStage::NotFound.
 Result<std::string> FindDataFile(const std::string& dataPath, const std::string& fileName);
+
+// The same name as the stored path gives it, in this host's form, before any directory is
+// looked for: what names a data file when its path fits none.
+std::string TranslatedDataFile(const std::string& dataPath, const std::string& fileName);
 
 // The stored data path as this host reads it, and the directory it leads to here (its
 // full name, ending in a separator), for reports on a board; the directory is empty when
@@ -22,10 +26,10 @@ Result<std::string> FindDataFile(const std::string& dataPath, const std::string&
 std::string HostDataPath(const std::string& dataPath);
 std::string HostDataDirectory(const std::string& dataPath);
 
-// The first bytes of a board file, as many as a decoder needs, and its whole size.
+// The first bytes of a board file, as many as a decoder needs, and its whole size. A file
+// that cannot be opened fails at FailureStage::NotOpened, and one whose size or time
+// changed while it was read (the board wrote it) at FailureStage::ChangedWhileRead.
 struct BoardFileBytes {
-    bool opened = false;   // false when it failed to open
-    bool changed = false;  // its size or time changed while it was read: the board wrote it
     std::string bytes;
     std::uint64_t size = 0;
 };

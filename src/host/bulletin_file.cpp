@@ -148,8 +148,8 @@ std::optional<Failure> OpenStream(Bulletin& file) {
 // Makes ready to write the page, or fails without touching anything.
 std::optional<Failure> Create(Bulletin& file, const std::vector<std::string>& boardFiles) {
     Result<BulletinPlace> located = Host().locate(file.name);
-    if (located.failure) return located.failure;
-    file.place = located.value;
+    if (!located.ok()) return located.failure();
+    file.place = located.value();
     if (std::optional<Failure> refusal = RefuseBoardFiles(file, boardFiles)) return refusal;
     switch (file.place.file.kind) {
         case FileKind::Missing:

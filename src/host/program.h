@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/failure.h"
 
@@ -9,6 +10,14 @@
 // file the run opens can take their place. The first thing a run does; false when a
 // closed one cannot be filled, and the run must open nothing.
 bool GuardStandardStreams();
+
+// The command line, the program's name first, each argument in UTF-8 on a host whose own
+// is not: what main is given, or what the host keeps in its place.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Lets standard output and error take a report's bytes as they are, lines ending in a line
+// feed alone on every host.
+void PrepareReportStreams();
 
 // The program's own full path as the host reports it; empty when it cannot tell.
 std::string ProgramPath();

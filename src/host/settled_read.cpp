@@ -7,11 +7,15 @@ namespace {
 constexpr int kReadings = 5;
 constexpr int kPauseMilliseconds = 200;
 
+bool Changed(const Result<BoardFileBytes>& read) {
+    return !read.ok() && read.failure().stage == FailureStage::ChangedWhileRead;
+}
+
 }  // namespace
 
 Result<BoardFileBytes> ReadSettledBoardFile(const std::string& name, std::size_t needed) {
     Result<BoardFileBytes> read = ReadBoardFile(name, needed);
-    for (int reading = 1; reading < kReadings && read.value.changed; ++reading) {
+    for (int reading = 1; reading < kReadings && Changed(read); ++reading) {
         Pause(kPauseMilliseconds);
         read = ReadBoardFile(name, needed);
     }

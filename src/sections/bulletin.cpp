@@ -7,9 +7,9 @@
 #include "sections/week_rows.h"
 #include "style/fields.h"
 
-std::string BuildBulletin(const BulletinMode& mode, const BoardData& board,
+std::string BuildBulletin(const PageStyle& style, const BoardData& board,
                           const ClockReading& clock) {
-    Page page{mode, {}};
+    Page page{style, {}};
     WriteHeaderBlock(page, board.status.boardName, clock);
     WriteCallersBlock(page, board.status.today, board.callers);
     WriteLineEnd(page);

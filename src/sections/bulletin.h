@@ -15,6 +15,6 @@ struct BoardData {
     History history;
 };
 
-// The whole page, in the mode's style: header, callers, an empty line, the week table.
-std::string BuildBulletin(const BulletinMode& mode, const BoardData& board,
+// The whole page, in its style: header, callers, an empty line, the week table.
+std::string BuildBulletin(const PageStyle& style, const BoardData& board,
                           const ClockReading& clock);

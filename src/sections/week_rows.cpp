@@ -120,7 +120,7 @@ void WriteSummaryRow(Page& page, const WeekRow& row, const RowFigures& figures) 
 
 void WriteLegend(Page& page) {
     SetColor(page, 4);
-    WriteChar(page, page.mode.marker, 33);
+    WriteChar(page, page.style.marker, 33);
     WriteText(page, " = Above Average Stats");
     AttributesOff(page);
     WriteLineEnd(page);

@@ -19,13 +19,13 @@ std::string ColorSequence(PcColor n) {
 }
 
 void SetColor(Page& page, PcColor n) {
-    if (page.mode.ansi) page.bytes += ColorSequence(n);
+    if (page.style.ansi) page.bytes += ColorSequence(n);
 }
 
 void BlinkOn(Page& page) {
-    if (page.mode.ansi) page.bytes += Sequence("[5m");
+    if (page.style.ansi) page.bytes += Sequence("[5m");
 }
 
 void AttributesOff(Page& page) {
-    if (page.mode.ansi) page.bytes += Sequence("[0m");
+    if (page.style.ansi) page.bytes += Sequence("[0m");
 }

@@ -10,11 +10,11 @@ namespace {
 // Widths of the plain stretches; the crossings between them stand under the table's bars.
 constexpr int kRuleStretches[] = {8, 5, 4, 6, 4, 4, 4, 4, 4, 4, 4, 5, 4, 6};
 
-std::string RuleLine(const BulletinMode& mode) {
+std::string RuleLine(const PageStyle& style) {
     std::string line;
     for (int width : kRuleStretches) {
-        if (!line.empty()) line += mode.crossing;
-        line.append(width, mode.doubleLine);
+        if (!line.empty()) line += style.crossing;
+        line.append(width, style.doubleLine);
     }
     return line;
 }
@@ -23,17 +23,17 @@ std::string RuleLine(const BulletinMode& mode) {
 
 void WriteSeparator(Page& page) {
     SetColor(page, 1);
-    WriteChar(page, page.mode.bar);
+    WriteChar(page, page.style.bar);
     SetColor(page, 11);
 }
 
 void WriteRule(Page& page) {
     SetColor(page, 1);
-    WriteText(page, RuleLine(page.mode));
+    WriteText(page, RuleLine(page.style));
     WriteLineEnd(page);
 }
 
 void WriteMarker(Page& page) {
     SetColor(page, 4);
-    WriteChar(page, page.mode.marker);
+    WriteChar(page, page.style.marker);
 }

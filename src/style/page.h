@@ -5,8 +5,8 @@
 #include "style/styles.h"
 
 // The bulletin as it is built: every styling and write operation appends to `bytes`,
-// and the mode decides what they append.
+// and the style decides what they append.
 struct Page {
-    BulletinMode mode;
+    PageStyle style;
     std::string bytes;
 };

@@ -1,7 +1,7 @@
 #include "style/styles.h"
 
-const BulletinMode* FindStyle(int processingCode) {
-    for (const BulletinMode& style : kStyles)
-        if (style.processingCode == processingCode) return &style;
+const PageStyle* FindStyle(int code) {
+    for (const PageStyle& style : kStyles)
+        if (style.code == code) return &style;
     return nullptr;
 }

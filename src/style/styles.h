@@ -7,9 +7,10 @@
 // 10 light green, 11 light cyan, 12 light red, 13 light magenta, 14 yellow, 15 white.
 using PcColor = int;
 
-// One style of the page, chosen by the processing code before anything is written.
-struct BulletinMode {
-    int processingCode = 0;
+// One style of the page, chosen on the command line by its code before anything is
+// written (the usage screen calls the code the bulletin's processing code).
+struct PageStyle {
+    int code = 0;
     bool ansi = false;       // colour escape sequences
     char bar = '|';          // the week table's column separator
     char doubleLine = '=';   // the rule's plain stretches
@@ -20,7 +21,7 @@ struct BulletinMode {
 };
 
 // Every style, in code order: a new style is a new row here.
-inline constexpr BulletinMode kStyles[] = {
+inline constexpr PageStyle kStyles[] = {
     {1, true, '\xB3', '\xCD', '\xD8', '\xAE', "ANSI with IBM graphics characters", 12},
     {2, true, '|', '=', '|', '*', "ANSI with no IBM graphics characters", 14},
     {3, false, '\xB3', '\xCD', '\xD8', '\xAE', "Ascii with IBM graphics characters", 11},
@@ -28,5 +29,5 @@ inline constexpr BulletinMode kStyles[] = {
 };
 inline constexpr int kStyleCount = sizeof kStyles / sizeof kStyles[0];
 
-// The style of a processing code; nullptr when no style has that code.
-const BulletinMode* FindStyle(int processingCode);
+// The style with that code; nullptr when no style has that code.
+const PageStyle* FindStyle(int code);

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(ParseProcessingCode, AcceptsOneToFourInEveryWrittenForm) {
+TEST(ParseStyleCode, AcceptsOneToFourInEveryWrittenForm) {
     struct Case {
         const char* text;
         std::optional<int> code;
@@ -22,26 +22,25 @@ TEST(ParseProcessingCode, AcceptsOneToFourInEveryWrittenForm) {
         {"$-2", {}},   {"0x2", {}},   {"1e0", {}},        {"++2", {}},
         {"2\n", {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseProcessingCode(c.text), c.code) << '"' << c.text << '"';
+    for (const Case& c : cases) EXPECT_EQ(ParseStyleCode(c.text), c.code) << '"' << c.text << '"';
 }
 
 TEST(ParseCommandLine, CodeAndNameMakeABulletin) {
     CommandLine line = ParseCommandLine({"$2", "Vantle.ANS"});
     EXPECT_EQ(line.request, Request::MakeBulletin);
-    EXPECT_EQ(line.mode.processingCode, 2);
-    EXPECT_TRUE(line.mode.ansi);
-    EXPECT_EQ(line.mode.marker, '*');
+    EXPECT_EQ(line.style.code, 2);
+    EXPECT_TRUE(line.style.ansi);
+    EXPECT_EQ(line.style.marker, '*');
     EXPECT_EQ(line.bulletinName, "Vantle.ANS");
 }
 
-TEST(ParseCommandLine, ModeFollowsTheCode) {
+TEST(ParseCommandLine, StyleFollowsTheCode) {
     const bool ansi[] = {true, true, false, false};
     const char marker[] = {'\xAE', '*', '\xAE', '*'};
     for (int code = 1; code <= 4; ++code) {
         CommandLine line = ParseCommandLine({std::to_string(code), "b"});
-        EXPECT_EQ(line.mode.ansi, ansi[code - 1]) << code;
-        EXPECT_EQ(line.mode.marker, marker[code - 1]) << code;
+        EXPECT_EQ(line.style.ansi, ansi[code - 1]) << code;
+        EXPECT_EQ(line.style.marker, marker[code - 1]) << code;
     }
 }
 

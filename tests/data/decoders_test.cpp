@@ -2,6 +2,8 @@
 // the file's size. The end-to-end tests run the boundaries of the same sweep.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "data/history.h"
 #include "data/last_callers.h"
 #include "data/status_file.h"
@@ -14,11 +16,11 @@ template <typename T>
 void ExpectOutcome(const Result<T>& result, bool succeeds, const std::string& report,
                    std::size_t length) {
     if (succeeds) {
-        EXPECT_FALSE(result.failure) << length << " bytes: " << result.failure->location;
+        EXPECT_TRUE(result.ok()) << length << " bytes: " << result.failure().location;
     } else {
-        ASSERT_TRUE(result.failure) << length << " bytes";
-        EXPECT_EQ(result.failure->number, ErrorNumber::CutShort) << length << " bytes";
-        EXPECT_EQ(result.failure->location, report) << length << " bytes";
+        ASSERT_FALSE(result.ok()) << length << " bytes";
+        EXPECT_EQ(result.failure().number, ErrorNumber::CutShort) << length << " bytes";
+        EXPECT_EQ(result.failure().location, report) << length << " bytes";
     }
 }
 
@@ -30,8 +32,8 @@ TEST(EveryLength, StatusDat) {
         Result<StatusRecord> status = DecodeStatusFile("Status.Dat", bytes, length);
         ExpectOutcome(status, length >= kStatusRecordSize,
                       CutShortAt("Status.Dat", length, kStatusRecordSize), length);
-        if (!status.failure) {
-            EXPECT_EQ(status.value.boardName, "Night Owl Exchange");
+        if (status.ok()) {
+            EXPECT_EQ(status.value().boardName, "Night Owl Exchange");
         }
     }
 }
@@ -44,10 +46,10 @@ TEST(EveryLength, LastonDat) {
         Result<LastCallers> callers = DecodeLastCallers("DATA/Laston.Dat", bytes, length);
         ExpectOutcome(callers, length % kLastCallerSize == 0,
                       CutShortAt("DATA/Laston.Dat", length, kLastCallerSize), length);
-        if (callers.failure) continue;
-        EXPECT_EQ(callers.value.count, static_cast<std::int64_t>(length / kLastCallerSize));
-        if (callers.value.count > 0) {
-            EXPECT_EQ(callers.value.first[0].userName, "Alpha User");
+        if (!callers.ok()) continue;
+        EXPECT_EQ(callers.value().count, static_cast<std::int64_t>(length / kLastCallerSize));
+        if (callers.value().count > 0) {
+            EXPECT_EQ(callers.value().first[0].userName, "Alpha User");
         }
     }
 }
@@ -61,25 +63,25 @@ TEST(EveryLength, ZlogDat) {
         Result<History> history = DecodeHistory("DATA/Zlog.Dat", bytes, length);
         ExpectOutcome(history, length >= kHistoryBytesNeeded,
                       CutShortAt("DATA/Zlog.Dat", length, kDayStatsSize), length);
-        if (!history.failure) {
-            EXPECT_EQ(history.value[5].date, "03/08/93");
+        if (history.ok()) {
+            EXPECT_EQ(history.value()[5].date, "03/08/93");
         }
     }
 }
 
 TEST(Decoders, ReportTheRecordThatIsCutShort) {
     struct Case {
-        Result<std::string> (*decode)(std::uint64_t size);
+        std::optional<Failure> (*decode)(std::uint64_t size);
         std::uint64_t size;
         std::string report;
     };
     auto laston = [](std::uint64_t size) {
         Result<LastCallers> r = DecodeLastCallers("L", std::string(296, '\0'), size);
-        return Result<std::string>{{}, r.failure};
+        return r.ok() ? std::nullopt : std::optional(r.failure());
     };
     auto zlog = [](std::uint64_t size) {
         Result<History> r = DecodeHistory("Z", std::string(size, '\0'), size);
-        return Result<std::string>{{}, r.failure};
+        return r.ok() ? std::nullopt : std::optional(r.failure());
     };
     const Case cases[] = {
         {laston, 75, "read L: record 2 is cut short (1 of 74 bytes)"},
@@ -88,9 +90,9 @@ TEST(Decoders, ReportTheRecordThatIsCutShort) {
         {zlog, 269, "read Z: record 6 is cut short (44 of 45 bytes)"},
     };
     for (const Case& c : cases) {
-        Result<std::string> result = c.decode(c.size);
-        ASSERT_TRUE(result.failure) << c.size;
-        EXPECT_EQ(result.failure->location, c.report);
+        std::optional<Failure> failure = c.decode(c.size);
+        ASSERT_TRUE(failure) << c.size;
+        EXPECT_EQ(failure->location, c.report);
     }
 }
 
@@ -98,20 +100,20 @@ TEST(Decoders, ReportTheRecordThatIsCutShort) {
 TEST(Decoders, FewerBytesThanTheSizePromisedAreCutShort) {
     BoardFiles sample = SampleBoardFiles();
     Result<LastCallers> callers = DecodeLastCallers("L", sample.laston.substr(0, 100), 370);
-    ASSERT_TRUE(callers.failure);
-    EXPECT_EQ(callers.failure->location, "read L: record 2 is cut short (26 of 74 bytes)");
+    ASSERT_FALSE(callers.ok());
+    EXPECT_EQ(callers.failure().location, "read L: record 2 is cut short (26 of 74 bytes)");
     Result<StatusRecord> status = DecodeStatusFile("S", sample.status.substr(0, 10), 5666);
-    ASSERT_TRUE(status.failure);
-    EXPECT_EQ(status.failure->location, "read S: record 1 is cut short (10 of 5666 bytes)");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.failure().location, "read S: record 1 is cut short (10 of 5666 bytes)");
 }
 
 TEST(Decoders, CountCallersFromTheSizeAlone) {
     BoardFiles sample = SampleBoardFiles();
     Result<LastCallers> callers =
         DecodeLastCallers("L", sample.laston.substr(0, kLastCallersBytesNeeded), 2000000ULL * 74);
-    ASSERT_FALSE(callers.failure);
-    EXPECT_EQ(callers.value.count, 2000000);
-    EXPECT_EQ(callers.value.first[3].userName, "Delta User");
+    ASSERT_TRUE(callers.ok());
+    EXPECT_EQ(callers.value().count, 2000000);
+    EXPECT_EQ(callers.value().first[3].userName, "Delta User");
 }
 
 }  // namespace

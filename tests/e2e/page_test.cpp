@@ -12,8 +12,8 @@ const std::string kSampleBoard = std::string(VANTLE_EXAMPLES_DIR) + "/board";
 
 TEST(SamplePage, MatchesItsGoldenPageInEveryCode) {
     TempDir out;
-    for (const BulletinMode& style : kStyles) {
-        int code = style.processingCode;
+    for (const PageStyle& style : kStyles) {
+        int code = style.code;
         std::string page = out.path + "/VANTLE" + std::to_string(code);
         RunResult run = RunProgram(kSampleBoard, {std::to_string(code), page});
         ASSERT_EQ(run.status, 0) << run.out << run.err;
@@ -25,8 +25,8 @@ TEST(SamplePage, MatchesItsGoldenPageInEveryCode) {
 
 TEST(SamplePage, EscapesAndCodePage437BytesOnlyWhereTheCodeAsks) {
     TempDir out;
-    for (const BulletinMode& style : kStyles) {
-        int code = style.processingCode;
+    for (const PageStyle& style : kStyles) {
+        int code = style.code;
         std::string name = out.path + "/page";
         ASSERT_EQ(RunProgram(kSampleBoard, {std::to_string(code), name}).status, 0);
         std::string page = ReadFileBytes(name);

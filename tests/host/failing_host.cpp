@@ -22,7 +22,7 @@ std::optional<HostError> Failing(Call call) {
 
 Result<BulletinPlace> Locate(const std::string& name) {
     if (std::optional<HostError> error = Failing(Call::Locate))
-        return {{}, BulletinFailure("create", name, *error)};
+        return BulletinFailure("create", name, *error);
     return base->locate(name);
 }
 

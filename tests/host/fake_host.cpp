@@ -49,14 +49,14 @@ Result<BulletinPlace> Locate(const std::string& name) {
     NameParts parts = SplitName(name);
     std::shared_ptr<FakeNode> directory = Find(parts.directory);
     if (!directory || directory->kind != FileKind::Directory)
-        return {{}, BulletinFailure("create", name, CodeFor(Condition::NotFound))};
+        return BulletinFailure("create", name, CodeFor(Condition::NotFound));
     BulletinPlace place;
     place.path = name;
     place.directoryName = parts.directory;
     place.entry = parts.entry;
     place.directoryIdentity = IdentityOf(directory);
     place.file = IdentityOf(Find(name));
-    return {place, {}};
+    return place;
 }
 
 FileIdentity Identify(const std::string& name) { return IdentityOf(Find(name)); }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The host's headers stay in src/host, and the core never reaches the host or the run:
-# a port is a second implementation of src/host and nothing else.
+# The host's headers stay in src/host, the core never reaches the host or the run, and the
+# host never reaches the run or the tools: a port is a second implementation of src/host and
+# nothing else.
 set -euo pipefail
 root=$1
 fail=0
@@ -16,8 +17,18 @@ if found=$(grep -rEn '#include "host/(posix|windows)/' "$root/src" "$root/tools"
            grep -v "^$root/src/host/"); then
     echo "a host's own files reached from outside it:"; echo "$found"; fail=1
 fi
+# The host serves the programs and knows nothing of them: not the run, not the tools, whose
+# headers are included by their bare names.
+tools_headers=$(cd "$root/tools" && ls -- *.h | sed 's/\./\\./g' | paste -sd'|')
+if found=$(grep -rEn "#include \"((app|tools)/|($tools_headers)\")" "$root/src/host"); then
+    echo "the host reaches the programs above it:"; echo "$found"; fail=1
+fi
+# Each program's entry point lives with the program: vantle's in src/app, vantle-board's in tools.
+if found=$(grep -rEn '^int w?main\(' "$root/src/host"); then
+    echo "an entry point in the host:"; echo "$found"; fail=1
+fi
 for header in "$root"/src/host/*.h; do
     if grep -En "$platform" "$header"; then echo "a host interface needs a platform header: $header"; fail=1; fi
 done
-[ $fail -eq 0 ] && echo "layout: platform headers only in src/host, the core self-contained"
+[ $fail -eq 0 ] && echo "layout: platform headers only in src/host, the core self-contained, the host below the programs"
 exit $fail

@@ -16,24 +16,24 @@ namespace {
 BoardData SampleBoard() {
     BoardFiles files = SampleBoardFiles();
     BoardData board;
-    board.status = DecodeStatusFile("Status.Dat", files.status, files.status.size()).value;
-    board.callers = DecodeLastCallers("Laston.Dat", files.laston, files.laston.size()).value;
-    board.history = DecodeHistory("Zlog.Dat", files.zlog, files.zlog.size()).value;
+    board.status = DecodeStatusFile("Status.Dat", files.status, files.status.size()).value();
+    board.callers = DecodeLastCallers("Laston.Dat", files.laston, files.laston.size()).value();
+    board.history = DecodeHistory("Zlog.Dat", files.zlog, files.zlog.size()).value();
     return board;
 }
 
 constexpr ClockReading kSampleEvening{1993, 3, 14, 21, 5, 7};
 
 TEST(BulletinStyles, EveryGlyphComesFromTheStyle) {
-    const BulletinMode fifth{5, false, '#', '-', '+', '!', "Ascii with made-up glyphs", 7};
+    const PageStyle fifth{5, false, '#', '-', '+', '!', "Ascii with made-up glyphs", 7};
     std::vector<std::string> expected = PageLines(ReadGolden("sample_code4.txt"));
     for (std::string& line : expected) line = WithGlyphs(line, fifth);
     EXPECT_EQ(PageLines(BuildBulletin(fifth, SampleBoard(), kSampleEvening)), expected);
 }
 
 TEST(BulletinStyles, EachOfTheFourIsItsGoldenPage) {
-    for (const BulletinMode& style : kStyles) {
-        std::string golden = "sample_code" + std::to_string(style.processingCode) + ".txt";
+    for (const PageStyle& style : kStyles) {
+        std::string golden = "sample_code" + std::to_string(style.code) + ".txt";
         EXPECT_EQ(BuildBulletin(style, SampleBoard(), kSampleEvening), ReadGolden(golden))
             << golden;
     }

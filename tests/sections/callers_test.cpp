@@ -29,7 +29,7 @@ LastCallers Callers(int count) {
 }
 
 std::vector<std::string> Block(int code, const DayStats& today, const LastCallers& callers) {
-    Page page{ModeForCode(code), {}};
+    Page page{StyleForCode(code), {}};
     WriteCallersBlock(page, today, callers);
     return PageLines(page.bytes);
 }
@@ -109,8 +109,8 @@ TEST(CallersBlock, CallerNamesLoseTheirControlBytes) {
     LastCallers callers = Callers(2);
     callers.first[1].userName = "\x1b[2J\x1b[31mMallory\x07\r\n\xAE";
     callers.first[0].userName = "";
-    for (const BulletinMode& style : kStyles) {
-        int code = style.processingCode;
+    for (const PageStyle& style : kStyles) {
+        int code = style.code;
         std::string red = style.ansi ? Ansi(4) : "";
         std::string line = Block(code, WorkedExampleToday(), callers)[0];
         std::string expectedEnd = " - " + red + "[2J[31mMallory\xAE";

@@ -11,7 +11,7 @@
 namespace {
 
 std::vector<std::string> Header(int code, std::string_view name, const ClockReading& clock) {
-    Page page{ModeForCode(code), {}};
+    Page page{StyleForCode(code), {}};
     WriteHeaderBlock(page, name, clock);
     return PageLines(page.bytes);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 std::string Heading(int code) {
-    Page page{ModeForCode(code), {}};
+    Page page{StyleForCode(code), {}};
     WriteWeekHeading(page);
     return page.bytes;
 }
@@ -21,7 +21,7 @@ const std::vector<std::string> kPlainHeading = {
     "  Date  |Activ|Call|%Activ|User|User|Post|Post|Mail|Errs|#ULs|UL-k |#DLs|DL-k",
     "========|=====|====|======|====|====|====|====|====|====|====|=====|====|======"};
 
-std::string ToIbm(const std::string& text) { return WithGlyphs(text, ModeForCode(3)); }
+std::string ToIbm(const std::string& text) { return WithGlyphs(text, StyleForCode(3)); }
 
 TEST(WeekHeading, PlainAscii) { EXPECT_EQ(PageLines(Heading(4)), kPlainHeading); }
 

@@ -16,7 +16,7 @@ const DayFigures& kToday = kSampleToday;
 History WorkedHistory() { return SampleHistory(); }
 
 std::vector<std::string> Rows(int code, const DayStats& today, const History& history) {
-    Page page{ModeForCode(code), {}};
+    Page page{StyleForCode(code), {}};
     WriteWeekRows(page, BuildWeekTable(today, history));
     return PageLines(page.bytes);
 }
@@ -45,7 +45,7 @@ TEST(WeekRows, CodePage437DiffersOnlyInMarkerAndRule) {
     std::vector<std::string> ibm = Rows(3, DayStatsFrom(kToday), WorkedHistory());
     ASSERT_EQ(plain.size(), ibm.size());
     for (std::size_t line = 0; line < plain.size(); ++line)
-        EXPECT_EQ(ibm[line], WithGlyphs(plain[line], ModeForCode(3))) << "line " << line;
+        EXPECT_EQ(ibm[line], WithGlyphs(plain[line], StyleForCode(3))) << "line " << line;
 }
 
 // A day row's marker slots, one per value column, read from a plain-code row.

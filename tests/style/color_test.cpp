@@ -18,7 +18,7 @@ TEST(SetColor, WritesTheTwoSequencesOfEveryPaletteEntry) {
         Esc("[1m") + Esc("[37m")};
     for (int code : {1, 2}) {
         for (PcColor n = 0; n < 16; ++n) {
-            Page page{ModeForCode(code), {}};
+            Page page{StyleForCode(code), {}};
             SetColor(page, n);
             EXPECT_EQ(page.bytes, expected[n]) << "colour " << n << ", code " << code;
         }
@@ -27,21 +27,21 @@ TEST(SetColor, WritesTheTwoSequencesOfEveryPaletteEntry) {
 
 TEST(SetColor, OutsideThePaletteWritesNothing) {
     for (PcColor n : {16, -1, 255}) {
-        Page page{ModeForCode(1), {}};
+        Page page{StyleForCode(1), {}};
         SetColor(page, n);
         EXPECT_EQ(page.bytes, "") << n;
     }
 }
 
 TEST(SetColor, CalledTwiceWritesTwice) {
-    Page page{ModeForCode(2), {}};
+    Page page{StyleForCode(2), {}};
     SetColor(page, 14);
     SetColor(page, 14);
     EXPECT_EQ(page.bytes, Esc("[1m") + Esc("[33m") + Esc("[1m") + Esc("[33m"));
 }
 
 TEST(Attributes, BlinkAndOffSequences) {
-    Page page{ModeForCode(1), {}};
+    Page page{StyleForCode(1), {}};
     BlinkOn(page);
     AttributesOff(page);
     EXPECT_EQ(page.bytes, Esc("[5m") + Esc("[0m"));
@@ -49,7 +49,7 @@ TEST(Attributes, BlinkAndOffSequences) {
 
 TEST(Attributes, PlainCodesWriteNoEscapeAtAll) {
     for (int code : {3, 4}) {
-        Page page{ModeForCode(code), {}};
+        Page page{StyleForCode(code), {}};
         for (PcColor n = -1; n <= 16; ++n) SetColor(page, n);
         BlinkOn(page);
         AttributesOff(page);

@@ -7,7 +7,7 @@
 namespace {
 
 std::string Written(void (*write)(Page&)) {
-    Page page{ModeForCode(4), {}};
+    Page page{StyleForCode(4), {}};
     write(page);
     return page.bytes;
 }
@@ -23,7 +23,7 @@ class WriteRealTest : public testing::TestWithParam<RealCase> {};
 
 TEST_P(WriteRealTest, WritesFixedNotationRightAligned) {
     const RealCase& c = GetParam();
-    Page page{ModeForCode(4), {}};
+    Page page{StyleForCode(4), {}};
     WriteReal(page, c.value, c.width, c.decimals);
     EXPECT_EQ(page.bytes, c.expected) << c.value << " with " << c.width << "." << c.decimals;
 }
@@ -69,22 +69,22 @@ struct FieldCase {
 
 TEST(WriteFields, PadOnTheLeftAndNeverCut) {
     auto text = [](std::string_view value, int width) {
-        Page page{ModeForCode(4), {}};
+        Page page{StyleForCode(4), {}};
         WriteText(page, value, width);
         return page.bytes;
     };
     auto integer = [](std::int64_t value, int width) {
-        Page page{ModeForCode(4), {}};
+        Page page{StyleForCode(4), {}};
         WriteInt(page, value, width);
         return page.bytes;
     };
     auto character = [](char value, int width) {
-        Page page{ModeForCode(4), {}};
+        Page page{StyleForCode(4), {}};
         WriteChar(page, value, width);
         return page.bytes;
     };
     auto spaces = [](int count) {
-        Page page{ModeForCode(4), {}};
+        Page page{StyleForCode(4), {}};
         WriteSpaces(page, count);
         return page.bytes;
     };

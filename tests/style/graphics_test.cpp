@@ -11,7 +11,7 @@
 namespace {
 
 std::string Written(int code, void (*write)(Page&)) {
-    Page page{ModeForCode(code), {}};
+    Page page{StyleForCode(code), {}};
     write(page);
     return page.bytes;
 }

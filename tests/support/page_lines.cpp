@@ -1,6 +1,6 @@
 #include "page_lines.h"
 
-std::string WithGlyphs(std::string plainLine, const BulletinMode& style) {
+std::string WithGlyphs(std::string plainLine, const PageStyle& style) {
     bool rule = !plainLine.empty() && plainLine.find_first_not_of("=|") == std::string::npos;
     for (char& c : plainLine) {
         if (rule)

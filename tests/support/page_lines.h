@@ -11,4 +11,4 @@ std::vector<std::string> PageLines(const std::string& page);
 
 // A line of a plain ASCII page (style 4) as `style` draws it: a rule's "=" and "|" become
 // its double line and crossings; elsewhere "|" is its bar and "*" its marker.
-std::string WithGlyphs(std::string plainLine, const BulletinMode& style);
+std::string WithGlyphs(std::string plainLine, const PageStyle& style);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "host/board_files.h"
 #include "host/posix/host_errors.h"
@@ -33,8 +34,8 @@ Result<OpenedFile> OpenForReading(const std::string& name) {
         int error = errno;
         struct stat info;
         if (error == ENXIO && stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            return {{}, Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile}};
-        return {{}, ReadFailure("open", name, error)};
+            return Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile};
+        return ReadFailure("open", name, error);
     }
     std::optional<Failure> failure;
     if (fstat(file.handle, &file.info) != 0)
@@ -45,9 +46,9 @@ Result<OpenedFile> OpenForReading(const std::string& name) {
         failure = Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile};
     if (failure) {
         close(file.handle);
-        return {{}, failure};
+        return *failure;
     }
-    return {file, {}};
+    return file;
 }
 
 // Reads up to `count` bytes from the start; fewer only at the end of the file.
@@ -78,21 +79,23 @@ bool Changed(const struct stat& before, const struct stat& after) {
 
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed) {
     Result<OpenedFile> opened = OpenForReading(name);
-    if (opened.failure) return {{}, opened.failure};
-    const OpenedFile& file = opened.value;
+    if (!opened.ok()) {
+        Failure failure = opened.failure();
+        failure.stage = FailureStage::NotOpened;
+        return failure;
+    }
+    const OpenedFile& file = opened.value();
     // The remaining records follow from the size, so a board with years of callers costs
     // no more than one with a few.
-    std::uint64_t size = static_cast<std::uint64_t>(file.info.st_size);
-    std::size_t wanted = size < needed ? static_cast<std::size_t>(size) : needed;
-    Result<BoardFileBytes> result{{true, false, {}, size}, {}};
-    result.failure = ReadStart(file.handle, name, wanted, result.value.bytes);
+    BoardFileBytes read{{}, static_cast<std::uint64_t>(file.info.st_size)};
+    std::size_t wanted = read.size < needed ? static_cast<std::size_t>(read.size) : needed;
+    std::optional<Failure> failure = ReadStart(file.handle, name, wanted, read.bytes);
     struct stat after;
-    if (!result.failure && fstat(file.handle, &after) == 0 && Changed(file.info, after)) {
-        result.value.changed = true;
-        result.failure =
-            Failure{ErrorNumber::GeneralFailure, "read " + name + ": changed while it was read"};
-    }
-    if (close(file.handle) != 0 && !result.failure)
-        result.failure = ReadFailure("close", name, errno);
-    return result;
+    if (!failure && fstat(file.handle, &after) == 0 && Changed(file.info, after))
+        failure =
+            Failure{ErrorNumber::GeneralFailure, "read " + name + ": changed while it was read",
+                    FailureStage::ChangedWhileRead};
+    if (close(file.handle) != 0 && !failure) failure = ReadFailure("close", name, errno);
+    if (failure) return *failure;
+    return read;
 }

@@ -54,10 +54,10 @@ Result<BulletinPlace> Locate(const std::string& name) {
             BulletinPlace place;
             place.path = name;
             place.file = IdentityOf(found);
-            return {place, {}};
+            return place;
         }
     } else if (errno != ENOENT) {
-        return {{}, FileFailure("create", name, errno, Direction::Writing)};
+        return FileFailure("create", name, errno, Direction::Writing);
     }
     return FindBulletinPlace(name);
 }

@@ -82,25 +82,25 @@ std::optional<Failure> Arrive(BulletinPlace& place, const struct stat* file,
     return std::nullopt;
 }
 
-Result<BulletinPlace> WalkToPlace(const std::string& name) {
-    BulletinPlace place;
+// Walks `name` to its place; the place so far, and why it went no further.
+std::optional<Failure> WalkToPlace(const std::string& name, BulletinPlace& place) {
     place.path = name;
     NameParts parts = SplitName(name);
-    if (NamesDirectory(parts.entry)) return {place, NotAFile(AT_FDCWD, name, name)};
+    if (NamesDirectory(parts.entry)) return NotAFile(AT_FDCWD, name, name);
     place.directory = OpenDirectory(AT_FDCWD, parts.directory);
-    if (place.directory < 0) return {place, CreateFailure(name, errno)};
+    if (place.directory < 0) {
+        place.directory = kNoFile;
+        return CreateFailure(name, errno);
+    }
     place.directoryName = parts.directory;
     place.entry = parts.entry;
     for (int links = 0;; ++links) {
         struct stat file;
         bool exists = fstatat(Descriptor(place), place.entry.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!exists && errno != ENOENT) return {place, CreateFailure(name, errno)};
-        if (!exists || !S_ISLNK(file.st_mode)) {
-            std::optional<Failure> failure = Arrive(place, exists ? &file : nullptr, name);
-            return {place, failure};
-        }
-        if (links == kMostLinks) return {place, CreateFailure(name, ELOOP)};
-        if (std::optional<Failure> failure = FollowLink(place, name)) return {place, failure};
+        if (!exists && errno != ENOENT) return CreateFailure(name, errno);
+        if (!exists || !S_ISLNK(file.st_mode)) return Arrive(place, exists ? &file : nullptr, name);
+        if (links == kMostLinks) return CreateFailure(name, ELOOP);
+        if (std::optional<Failure> failure = FollowLink(place, name)) return failure;
     }
 }
 
@@ -130,8 +130,10 @@ FileIdentity IdentityOf(const struct stat& info) {
 }
 
 Result<BulletinPlace> FindBulletinPlace(const std::string& name) {
-    Result<BulletinPlace> found = WalkToPlace(name);
-    if (found.failure && found.value.directory != kNoFile) close(Descriptor(found.value));
-    if (found.failure) return {{}, found.failure};
-    return found;
+    BulletinPlace place;
+    std::optional<Failure> failure = WalkToPlace(name, place);
+    if (!failure) return place;
+    // The directory stays open only for a place the run will use.
+    if (place.directory != kNoFile) close(Descriptor(place));
+    return *failure;
 }

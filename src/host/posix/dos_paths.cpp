@@ -107,19 +107,23 @@ std::string HostDataPath(const std::string& dataPath) { return TranslateDosPath(
 
 std::string HostDataDirectory(const std::string& dataPath) {
     Result<std::string> found = FindDataFile(dataPath, "Laston.Dat");
-    if (found.failure) return {};
-    std::string directory = found.value.substr(0, found.value.rfind('/') + 1);
+    if (!found.ok()) return {};
+    std::string directory = found.value().substr(0, found.value().rfind('/') + 1);
     return directory.empty() || directory[0] != '/' ? Join(CurrentDirectory(), directory)
                                                     : directory;
+}
+
+std::string TranslatedDataFile(const std::string& dataPath, const std::string& fileName) {
+    return TranslateDosPath(dataPath + fileName).path;
 }
 
 Result<std::string> FindDataFile(const std::string& dataPath, const std::string& fileName) {
     TranslatedPath translated = TranslateDosPath(dataPath + fileName);
     // No host name holds a NUL; taken as the end of the name, it would open another file.
     if (translated.path.find('\0') != std::string::npos)
-        return {translated.path,
-                Failure{ErrorNumber::PathNotFound,
-                        "open " + translated.path + ": the data path holds a NUL byte"}};
+        return Failure{ErrorNumber::PathNotFound,
+                       "open " + translated.path + ": the data path holds a NUL byte",
+                       FailureStage::NotFound};
     std::vector<std::string> directories = Components(translated.path);
     std::string file = directories.back();  // the file's name is never empty
     directories.pop_back();
@@ -132,9 +136,10 @@ Result<std::string> FindDataFile(const std::string& dataPath, const std::string&
         path = *found;
     } else {
         std::string held = translated.path.substr(0, translated.path.size() - file.size());
-        return {translated.path, Failure{ErrorNumber::PathNotFound,
-                                         "open " + translated.path + ": no directory from " +
-                                             CurrentDirectory() + " up holds " + held}};
+        return Failure{ErrorNumber::PathNotFound,
+                       "open " + translated.path + ": no directory from " + CurrentDirectory() +
+                           " up holds " + held,
+                       FailureStage::NotFound};
     }
-    return {Join(path, FindAnyCase(path.empty() ? "." : path, file)), {}};
+    return Join(path, FindAnyCase(path.empty() ? "." : path, file));
 }

@@ -1,16 +1,17 @@
 #include "host/windows/arguments.h"
 
+#include <windows.h>
+
+#include <shellapi.h>  // needs windows.h before it
+
 #include "host/windows/wide_text.h"
 
-std::vector<std::string> ArgumentsInUtf8(int argc, wchar_t** argv) {
+std::vector<std::string> ArgumentsInUtf8(const wchar_t* commandLine) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(commandLine, &count);
     std::vector<std::string> arguments;
-    for (int at = 0; at < argc; ++at) arguments.push_back(Narrow(argv[at]));
+    if (wide == nullptr) return arguments;
+    for (int at = 0; at < count; ++at) arguments.push_back(Narrow(wide[at]));
+    LocalFree(wide);
     return arguments;
-}
-
-std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments) {
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    return pointers;
 }

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-// The command line as wmain is given it, in UTF-8 for the run.
-std::vector<std::string> ArgumentsInUtf8(int argc, wchar_t** argv);
-
-// argv for the run: a pointer to each argument, then a null one.
-std::vector<char*> ArgumentPointers(std::vector<std::string>& arguments);
+// A command line as Windows hands it over, split into arguments as the C runtime splits
+// it, each in UTF-8: the program's name first.
+std::vector<std::string> ArgumentsInUtf8(const wchar_t* commandLine);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "host/windows/host_errors.h"
 #include "host/windows/wide_text.h"
@@ -85,7 +86,11 @@ std::string HostDataPath(const std::string& dataPath) { return FromCodePage437(d
 // A data path is a Windows path already: "C:\BBS\DATA\" from the drive's root, "C:DATA\"
 // from the drive's current directory and "DATA\" from the current one, as DOS read them.
 Result<std::string> FindDataFile(const std::string& dataPath, const std::string& fileName) {
-    return {HostDataPath(dataPath) + fileName, {}};
+    return TranslatedDataFile(dataPath, fileName);
+}
+
+std::string TranslatedDataFile(const std::string& dataPath, const std::string& fileName) {
+    return HostDataPath(dataPath) + fileName;
 }
 
 std::string HostDataDirectory(const std::string& dataPath) {
@@ -101,25 +106,29 @@ std::string HostDataDirectory(const std::string& dataPath) {
 
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed) {
     HANDLE handle = OpenForReading(name);
-    if (handle == INVALID_HANDLE_VALUE) return {{}, ReadFailure("open", name, GetLastError())};
+    if (handle == INVALID_HANDLE_VALUE) {
+        Failure failure = ReadFailure("open", name, GetLastError());
+        failure.stage = FailureStage::NotOpened;
+        return failure;
+    }
     // Anything but a file on disk is refused before a byte is read: a device can be endless.
     FileStamp before;
     if (GetFileType(handle) != FILE_TYPE_DISK || !StampOf(handle, before)) {
         CloseHandle(handle);
-        return {{}, Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile}};
+        return Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile,
+                       FailureStage::NotOpened};
     }
     // A file's remaining records follow from its size, so a board with years of callers
     // costs no more than one with a few.
     std::size_t wanted = before.size < needed ? static_cast<std::size_t>(before.size) : needed;
-    Result<BoardFileBytes> result{{true, false, {}, before.size}, {}};
-    result.failure = ReadStart(handle, name, wanted, result.value.bytes);
+    BoardFileBytes read{{}, before.size};
+    std::optional<Failure> failure = ReadStart(handle, name, wanted, read.bytes);
     FileStamp after;
-    if (!result.failure && StampOf(handle, after) && Changed(before, after)) {
-        result.value.changed = true;
-        result.failure =
-            Failure{ErrorNumber::GeneralFailure, "read " + name + ": changed while it was read"};
-    }
-    if (!CloseHandle(handle) && !result.failure)
-        result.failure = ReadFailure("close", name, GetLastError());
-    return result;
+    if (!failure && StampOf(handle, after) && Changed(before, after))
+        failure =
+            Failure{ErrorNumber::GeneralFailure, "read " + name + ": changed while it was read",
+                    FailureStage::ChangedWhileRead};
+    if (!CloseHandle(handle) && !failure) failure = ReadFailure("close", name, GetLastError());
+    if (failure) return *failure;
+    return read;
 }

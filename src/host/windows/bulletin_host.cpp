@@ -88,7 +88,7 @@ Result<BulletinPlace> Locate(const std::string& name) {
     std::wstring target = FullPath(Widen(name));
     std::wstring::size_type slash = target.find_last_of(L"\\/");
     std::wstring entry = slash == std::wstring::npos ? target : target.substr(slash + 1);
-    if (entry.size() > kLongestName) return {{}, CreateFailure(name, ERROR_FILENAME_EXCED_RANGE)};
+    if (entry.size() > kLongestName) return CreateFailure(name, ERROR_FILENAME_EXCED_RANGE);
     BulletinPlace place;
     place.path = Narrow(target);
     place.directoryName = Narrow(target.substr(0, slash == std::wstring::npos ? 0 : slash + 1));
@@ -96,10 +96,10 @@ Result<BulletinPlace> Locate(const std::string& name) {
     DWORD error = ERROR_FILE_NOT_FOUND;
     place.file = IdentifyWide(target, error);
     if (place.file.kind == FileKind::Missing && error != ERROR_FILE_NOT_FOUND)
-        return {{}, CreateFailure(name, error)};
+        return CreateFailure(name, error);
     DWORD ignored = 0;
     place.directoryIdentity = IdentifyWide(Widen(place.directoryName), ignored);
-    return {place, {}};
+    return place;
 }
 
 FileIdentity Identify(const std::string& name) {

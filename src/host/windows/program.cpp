@@ -1,13 +1,32 @@
 #include "host/program.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
+
+#include "host/windows/arguments.h"
 #include "host/windows/host_errors.h"
 #include "host/windows/wide_text.h"
 
 // The standard handles are handles, not the lowest free numbers: no file the run opens can
 // take a closed one's place, and a write to a closed one just fails.
 bool GuardStandardStreams() { return true; }
+
+// The narrow argv is in the ANSI code page, which cannot hold every name; the wide command
+// line can.
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    std::vector<std::string> arguments = ArgumentsInUtf8(GetCommandLineW());
+    if (arguments.empty()) arguments.assign(argv, argv + argc);
+    return arguments;
+}
+
+// The C runtime would put a CR before every line feed.
+void PrepareReportStreams() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
 
 std::string ProgramPath() {
     // A path may be far longer than MAX_PATH; the buffer grows until the whole one fits.

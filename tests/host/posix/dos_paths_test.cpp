@@ -80,30 +80,33 @@ TEST_F(DataFileOnDriveC, TranslatesAndFindsEachName) {
     };
     for (const Case& c : cases) {
         Result<std::string> found = FindDataFile(c.dataPath, "Laston.Dat");
-        EXPECT_FALSE(found.failure) << c.dataPath;
-        EXPECT_EQ(found.value, c.name) << c.dataPath;
+        ASSERT_TRUE(found.ok()) << c.dataPath;
+        EXPECT_EQ(found.value(), c.name) << c.dataPath;
     }
 }
 
 TEST_F(DataFileOnDriveC, DriveRootAloneIsWhereTheFileIs) {
     Result<std::string> found = FindDataFile("C:\\", "Zlog.Dat");
-    EXPECT_EQ(found.value, main + "/Zlog.Dat");  // nowhere: the nearest, as it would be
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value(), main + "/Zlog.Dat");  // nowhere: the nearest, as it would be
     WriteFileBytes(temp.path + "/drive_c/ZLOG.DAT", "");
     found = FindDataFile("C:\\", "Zlog.Dat");
-    EXPECT_FALSE(found.failure);
-    EXPECT_EQ(found.value, temp.path + "/drive_c/ZLOG.DAT");
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value(), temp.path + "/drive_c/ZLOG.DAT");
     // The nearest directory that holds the file wins over one nearer that holds only the path.
     found = FindDataFile("C:\\DATA\\", "Laston.Dat");
-    EXPECT_EQ(found.value, main + "/Data/LASTON.DAT");
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value(), main + "/Data/LASTON.DAT");
 }
 
 TEST_F(DataFileOnDriveC, PathThatFitsNoDirectoryAboveTheBoard) {
     Result<std::string> found = FindDataFile("C:\\ARCHIVE\\DATA\\", "Laston.Dat");
-    ASSERT_TRUE(found.failure);
-    EXPECT_EQ(found.failure->number, ErrorNumber::PathNotFound);
-    EXPECT_EQ(found.value, "ARCHIVE/DATA/Laston.Dat");
-    EXPECT_EQ(found.failure->location, "open ARCHIVE/DATA/Laston.Dat: no directory from " + main +
-                                           " up holds ARCHIVE/DATA/");
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.failure().number, ErrorNumber::PathNotFound);
+    EXPECT_EQ(found.failure().stage, FailureStage::NotFound);
+    EXPECT_EQ(TranslatedDataFile("C:\\ARCHIVE\\DATA\\", "Laston.Dat"), "ARCHIVE/DATA/Laston.Dat");
+    EXPECT_EQ(found.failure().location, "open ARCHIVE/DATA/Laston.Dat: no directory from " + main +
+                                            " up holds ARCHIVE/DATA/");
 }
 
 }  // namespace

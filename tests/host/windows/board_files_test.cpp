@@ -24,8 +24,9 @@ TEST(FindDataFile, TheDataPathIsAWindowsPathAsItIs) {
     };
     for (const Case& c : cases) {
         Result<std::string> found = FindDataFile(c.dataPath, "Laston.Dat");
-        EXPECT_FALSE(found.failure) << c.dataPath;
-        EXPECT_EQ(found.value, c.name) << c.dataPath;
+        ASSERT_TRUE(found.ok()) << c.dataPath;
+        EXPECT_EQ(found.value(), c.name) << c.dataPath;
+        EXPECT_EQ(TranslatedDataFile(c.dataPath, "Laston.Dat"), c.name) << c.dataPath;
     }
     EXPECT_EQ(FindStatusFile(), "Status.Dat");
 }
@@ -36,19 +37,19 @@ TEST(ReadBoardFile, ReadsWhatIsNeededAndTellsTheSize) {
     WriteFileBytes(name, std::string(1000, 'r'));
     for (std::size_t needed : {0u, 10u, 1000u, 5000u}) {
         Result<BoardFileBytes> read = ReadBoardFile(name, needed);
-        ASSERT_FALSE(read.failure) << read.failure->location;
-        EXPECT_TRUE(read.value.opened);
-        EXPECT_EQ(read.value.bytes, std::string(std::min<std::size_t>(needed, 1000), 'r'));
-        EXPECT_EQ(read.value.size, 1000u);
+        ASSERT_TRUE(read.ok()) << read.failure().location;
+        EXPECT_EQ(read.value().bytes, std::string(std::min<std::size_t>(needed, 1000), 'r'));
+        EXPECT_EQ(read.value().size, 1000u);
     }
 }
 
 // A device can be endless, so only a file on disk is a board file.
 TEST(ReadBoardFile, ADeviceIsRefused) {
     Result<BoardFileBytes> read = ReadBoardFile("NUL", 100);
-    ASSERT_TRUE(read.failure);
-    EXPECT_EQ(read.failure->number, ErrorNumber::AccessDenied);
-    EXPECT_EQ(read.failure->location, "open NUL: not a regular file");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.failure().number, ErrorNumber::AccessDenied);
+    EXPECT_EQ(read.failure().stage, FailureStage::NotOpened);
+    EXPECT_EQ(read.failure().location, "open NUL: not a regular file");
 }
 
 TEST(ReadBoardFile, FailuresToOpen) {
@@ -66,10 +67,10 @@ TEST(ReadBoardFile, FailuresToOpen) {
     };
     for (const Case& c : cases) {
         Result<BoardFileBytes> read = ReadBoardFile(c.name, 10);
-        ASSERT_TRUE(read.failure) << c.name;
-        EXPECT_FALSE(read.value.opened) << c.name;
-        EXPECT_EQ(read.failure->number, c.number) << c.name;
-        EXPECT_EQ(read.failure->location, "open " + c.name + ": " + SystemMessage(c.hostError));
+        ASSERT_FALSE(read.ok()) << c.name;
+        EXPECT_EQ(read.failure().stage, FailureStage::NotOpened) << c.name;
+        EXPECT_EQ(read.failure().number, c.number) << c.name;
+        EXPECT_EQ(read.failure().location, "open " + c.name + ": " + SystemMessage(c.hostError));
     }
 }
 

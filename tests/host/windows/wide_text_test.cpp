@@ -43,18 +43,22 @@ TEST(WideText, DosBytesAreCodePage437) {
     EXPECT_EQ(FromCodePage437("\xB3\xCD"), "\xE2\x94\x82\xE2\x95\x90");
 }
 
-TEST(Arguments, InUtf8WithANullAfterThem) {
-    wchar_t program[] = L"C:\\BBS\\vantle.exe";
-    wchar_t code[] = L"1";
-    wchar_t name[] = L"Bulletin \u00FC.ANS";
-    wchar_t* argv[] = {program, code, name, nullptr};
-    std::vector<std::string> arguments = ArgumentsInUtf8(3, argv);
-    EXPECT_EQ(arguments,
-              (std::vector<std::string>{"C:\\BBS\\vantle.exe", "1", "Bulletin \xC3\xBC.ANS"}));
-    std::vector<char*> pointers = ArgumentPointers(arguments);
-    ASSERT_EQ(pointers.size(), 4u);
-    EXPECT_STREQ(pointers[2], "Bulletin \xC3\xBC.ANS");
-    EXPECT_EQ(pointers[3], nullptr);
+TEST(Arguments, SplitAsTheRuntimeSplitsThemAndInUtf8) {
+    struct Case {
+        const wchar_t* commandLine;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {L"C:\\BBS\\vantle.exe 1 \"Bulletin \u00FC.ANS\"",
+         {"C:\\BBS\\vantle.exe", "1", "Bulletin \xC3\xBC.ANS"}},
+        {L"\"C:\\Program Files\\vantle.exe\" 3   VANTLE.ANS",
+         {"C:\\Program Files\\vantle.exe", "3", "VANTLE.ANS"}},
+        {L"vantle.exe \"\" \\\\board\\bbs\\", {"vantle.exe", "", "\\\\board\\bbs\\"}},
+        {L"vantle.exe \"a \\\"quoted\\\" name\"", {"vantle.exe", "a \"quoted\" name"}},
+        {L"vantle.exe \u65E5\u672C \U0001F4DE",
+         {"vantle.exe", "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x93\x9E"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ArgumentsInUtf8(c.commandLine), c.arguments);
 }
 
 }  // namespace

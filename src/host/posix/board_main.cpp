@@ -1,3 +1,0 @@
-#include "vantle_board.h"
-
-int main(int argc, char** argv) { return RunVantleBoard(argc, argv); }

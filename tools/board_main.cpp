@@ -1,0 +1,7 @@
+#include "host/program.h"
+#include "vantle_board.h"
+
+int main(int argc, char** argv) {
+    PrepareReportStreams();
+    return RunVantleBoard(ProgramArguments(argc, argv));
+}
