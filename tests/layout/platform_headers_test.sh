@@ -13,7 +13,7 @@ fi
 if found=$(grep -rEn '#include "(host|app|tools)/' "$root/src/data" "$root/src/style" "$root/src/sections"); then
     echo "the core reaches outside itself:"; echo "$found"; fail=1
 fi
-if found=$(grep -rEn '#include "host/(posix|windows)/' "$root/src" "$root/tools" "$root/fuzz" |
+if found=$(grep -rEn '#include "host/(linux|windows)/' "$root/src" "$root/tools" "$root/fuzz" |
            grep -v "^$root/src/host/"); then
     echo "a host's own files reached from outside it:"; echo "$found"; fail=1
 fi
@@ -29,6 +29,12 @@ if found=$(grep -rEn '^int w?main\(' "$root/src/host"); then
 fi
 for header in "$root"/src/host/*.h; do
     if grep -En "$platform" "$header"; then echo "a host interface needs a platform header: $header"; fail=1; fi
+done
+# The policy every host shares is written once, without a platform of its own.
+for shared in "$root"/src/host/*.cpp; do
+    if grep -En "$platform|#include \"host/(linux|windows)/" "$shared"; then
+        echo "the hosts' shared policy reaches a platform: $shared"; fail=1
+    fi
 done
 [ $fail -eq 0 ] && echo "layout: platform headers only in src/host, the core self-contained, the host below the programs"
 exit $fail

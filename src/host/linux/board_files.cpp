@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "host/board_files.h"
-#include "host/posix/host_errors.h"
+#include "host/linux/host_errors.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "host/posix/bulletin_place.h"
-#include "host/posix/host_errors.h"
-#include "host/posix/pending_bulletin.h"
+#include "host/linux/bulletin_place.h"
+#include "host/linux/host_errors.h"
+#include "host/linux/pending_bulletin.h"
 
 namespace {
 

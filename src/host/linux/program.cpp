@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <climits>
 
-#include "host/posix/host_errors.h"
+#include "host/linux/host_errors.h"
 
 bool GuardStandardStreams() {
     for (int handle = 0; handle <= 2; ++handle) {

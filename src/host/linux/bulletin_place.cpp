@@ -1,4 +1,4 @@
-#include "host/posix/bulletin_place.h"
+#include "host/linux/bulletin_place.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <climits>
 #include <optional>
 
-#include "host/posix/host_errors.h"
+#include "host/linux/host_errors.h"
 
 namespace {
 
