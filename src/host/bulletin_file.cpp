@@ -20,6 +20,7 @@ struct Bulletin {
     BulletinWay way = BulletinWay::Replace;
     HostFile file = kNoFile;  // where the page is written
     std::string newName;      // the new file beside the old one, while there is one
+    std::optional<Failure> leftOver;  // a new file that could not be removed
 };
 
 // The run's one bulletin.
@@ -38,6 +39,10 @@ constexpr unsigned kSymbolCount = sizeof kSymbols - 1;
 // A name that is taken is tried again under another, so often that only a directory
 // that refuses every name stops the run.
 constexpr int kNameTries = 100;
+
+// An old bulletin written in place is kept in memory meanwhile, to be put back if the new
+// page cannot be finished; a larger one is refused instead.
+constexpr std::uint64_t kLargestInPlace = 1 << 20;
 
 // The waits between tries at putting the page in place while a reader holds the old
 // bulletin: about three seconds in all, short at first since most readers let go at once.
@@ -81,11 +86,24 @@ HostError CreateNewFile(Bulletin& file, NewFileAccess access) {
     return error;
 }
 
+// The new file's name for a report: beside the bulletin, in its directory.
+std::string NewFilePath(const Bulletin& file) {
+    const std::string& directory = file.place.directoryName;
+    bool separated = !directory.empty() && (directory.back() == '/' || directory.back() == '\\');
+    return directory + (separated ? "" : "/") + file.newName;
+}
+
+// Removes the new file; one that will not go is named in the report at the end.
+void RemoveNewFile(Bulletin& file) {
+    if (HostError error = Host().removePending())
+        file.leftOver = BulletinFailure("remove", NewFilePath(file), error);
+    file.newName.clear();
+}
+
 void DropNewFile(Bulletin& file) {
     CloseQuietly(file.file);
     file.file = kNoFile;
-    Host().removePending();
-    file.newName.clear();
+    RemoveNewFile(file);
 }
 
 // From here the page goes into the old bulletin itself, open as `old`, or, when it could
@@ -162,6 +180,9 @@ std::optional<Failure> Create(Bulletin& file, const std::vector<std::string>& bo
             return OpenStream(file);
         case FileKind::Directory:
             return Fail("create", file, ErrorFor(Finding::IsDirectory));
+        case FileKind::BlockDevice:
+            // A file system lives there, and the page would overwrite its start.
+            return Refusal(file, "a block device, which is never written directly");
         case FileKind::Unsupported:
             break;
     }
@@ -180,6 +201,19 @@ std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes) {
     return std::nullopt;
 }
 
+std::optional<Failure> WriteAllAt(Bulletin& file, std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t wrote = 0;
+        HostError error = Host().writeAt(file.file, offset, bytes.data(), bytes.size(), wrote);
+        if (error != 0 && Means(error, Hindrance::Interrupted)) continue;
+        if (error != 0) return Fail("write", file, error);
+        if (wrote == 0) return Fail("write", file, ErrorFor(Finding::DiskFull));
+        bytes.remove_prefix(wrote);
+        offset += wrote;
+    }
+    return std::nullopt;
+}
+
 // The file system may only now report a write it had deferred.
 std::optional<Failure> CloseFile(Bulletin& file) {
     HostFile closing = file.file;
@@ -188,28 +222,98 @@ std::optional<Failure> CloseFile(Bulletin& file) {
     return std::nullopt;
 }
 
-std::optional<Failure> SyncAndClose(Bulletin& file) {
+std::optional<Failure> Sync(Bulletin& file) {
     if (HostError error = Host().sync(file.file)) return Fail("sync", file, error);
-    return CloseFile(file);
-}
-
-// Overwriting the old page is only begun once the whole new one is sure to fit, so that a
-// full disk or a size limit leaves yesterday's page as it was.
-std::optional<Failure> ReserveRoom(Bulletin& file, std::size_t length) {
-    if (length == 0) return std::nullopt;
-    HostError error;
-    do error = Host().reserve(file.file, length);
-    while (error != 0 && Means(error, Hindrance::Interrupted));
-    // A file system that cannot reserve room is written as it comes, as a plain write would.
-    if (error != 0 && Means(error, Hindrance::NoRoom)) return Fail("write", file, error);
     return std::nullopt;
 }
 
+std::optional<Failure> SyncAndClose(Bulletin& file) {
+    if (std::optional<Failure> failure = Sync(file)) return failure;
+    return CloseFile(file);
+}
+
+std::optional<Failure> SetSize(Bulletin& file, std::uint64_t length) {
+    if (HostError error = Host().setSize(file.file, length)) return Fail("write", file, error);
+    return std::nullopt;
+}
+
+// The old page, to be put back if the new one cannot be finished.
+Result<std::string> ReadOldPage(Bulletin& file) {
+    std::uint64_t size = Host().identifyOpen(file.file).size;
+    if (size > kLargestInPlace)
+        return Failure{ErrorNumber::AccessDenied,
+                       "write " + file.name + ": over 1 MiB, too large to be written in place"};
+    std::string old(size, '\0');
+    std::size_t got = 0;
+    while (got < old.size()) {
+        std::size_t read = 0;
+        HostError error = Host().readAt(file.file, got, old.data() + got, old.size() - got, read);
+        if (error != 0 && Means(error, Hindrance::Interrupted)) continue;
+        if (error != 0) return BulletinFailure("read", file.name, error);
+        if (read == 0) break;
+        got += read;
+    }
+    old.resize(got);
+    return old;
+}
+
+// The old page could not be restored either: the sysop must know the bulletin is broken.
+Failure Damaged(Failure failure, const Failure& again) {
+    failure.location += "; putting the old page back failed too (" + again.location +
+                        "), so the bulletin is damaged";
+    return failure;
+}
+
+// Makes sure the whole page fits before an old byte changes, so that a full disk or a
+// size limit leaves yesterday's page as it was. Where the file system cannot reserve
+// room, the part of the page past the old end is written first, and cut off again if it
+// does not fit.
+std::optional<Failure> ClaimRoom(Bulletin& file, std::string_view page, std::uint64_t oldSize) {
+    HostError error = 0;
+    do error = page.empty() ? 0 : Host().reserve(file.file, page.size());
+    while (error != 0 && Means(error, Hindrance::Interrupted));
+    if (error != 0 && Means(error, Hindrance::NoRoom)) return Fail("write", file, error);
+    if (error != 0 && page.size() > oldSize) {
+        if (std::optional<Failure> failure = WriteAllAt(file, oldSize, page.substr(oldSize))) {
+            if (std::optional<Failure> again = SetSize(file, oldSize)) return Damaged(*failure, *again);
+            return failure;
+        }
+    }
+    // The new length is set before the first old byte changes: on a host where a reader's
+    // mapping of the file refuses it, nothing has changed yet.
+    return SetSize(file, page.size());
+}
+
+// After a failure that may have changed the old page: it is written back whole.
+Failure PutBack(Bulletin& file, const std::string& old, Failure failure) {
+    std::optional<Failure> again = WriteAllAt(file, 0, old);
+    if (!again) again = SetSize(file, old.size());
+    if (!again) again = Sync(file);
+    if (again) return Damaged(failure, *again);
+    failure.location += "; the old page was put back";
+    return failure;
+}
+
+// Claiming room changes no old byte, so a failure there leaves the old page as it was.
+std::optional<Failure> OverwriteOldPage(Bulletin& file, std::string_view page,
+                                        const std::string& old) {
+    if (std::optional<Failure> failure = ClaimRoom(file, page, old.size())) return failure;
+    std::optional<Failure> failure = WriteAllAt(file, 0, page);
+    if (!failure) failure = Sync(file);
+    if (failure) return PutBack(file, old, *failure);
+    return std::nullopt;
+}
+
+// Written into the old file, the page is the old one or the new one, never a mixture:
+// interrupts wait until it is on the disk, and a failure puts the old page back.
 std::optional<Failure> CommitInPlace(Bulletin& file, std::string_view page) {
-    if (std::optional<Failure> failure = ReserveRoom(file, page.size())) return failure;
-    if (std::optional<Failure> failure = WriteAll(file, page)) return failure;
-    if (HostError error = Host().setSize(file.file, page.size())) return Fail("write", file, error);
-    return SyncAndClose(file);
+    Result<std::string> old = ReadOldPage(file);
+    if (!old.ok()) return old.failure();
+    Host().holdInterrupts();
+    std::optional<Failure> failure = OverwriteOldPage(file, page, old.value());
+    Host().releaseInterrupts();
+    if (failure) return failure;
+    return CloseFile(file);
 }
 
 // One try at putting the new file in place, with interrupts held: an interrupt waits until
@@ -242,8 +346,7 @@ std::optional<Failure> SyncDirectory(const Bulletin& file) {
 // The new file could not take the old one's place after all: the page goes into the old
 // file instead, which must still be the one that was found.
 std::optional<Failure> RewriteInPlace(Bulletin& file, std::string_view page) {
-    Host().removePending();
-    file.newName.clear();
+    RemoveNewFile(file);
     HostFile old = kNoFile;
     if (HostError error = Host().openExisting(file.place, old)) return Fail("replace", file, error);
     if (!IsSameFile(Host().identifyOpen(old), file.place.file)) {
@@ -296,7 +399,10 @@ std::optional<Failure> CreateBulletin(const std::string& name,
     return Create(bulletin, boardFiles);
 }
 
-std::optional<Failure> CommitBulletin(std::string_view page) { return Commit(bulletin, page); }
+std::optional<Failure> CommitBulletin(std::string_view page) {
+    std::optional<Failure> failure = Commit(bulletin, page);
+    return failure ? failure : bulletin.leftOver;
+}
 
 void AbandonBulletin() {
     CloseQuietly(bulletin.file);

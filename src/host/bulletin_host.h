@@ -21,7 +21,8 @@ enum class FileKind {
     Missing,      // nothing by that name yet
     Regular,      // a file the page can replace or be written into
     Directory,
-    Stream,       // a terminal, pipe or device: written directly
+    Stream,       // a terminal, pipe or character device: written directly
+    BlockDevice,  // a disk or partition, which a page would destroy
     Unsupported,  // a socket or anything else that cannot take a page
 };
 
@@ -33,6 +34,7 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t number = 0;
     std::uint32_t links = 0;  // its names in all
+    std::uint64_t size = 0;   // its length in bytes, for a regular file
 };
 
 bool IsSameFile(const FileIdentity& one, const FileIdentity& other);
@@ -64,6 +66,7 @@ struct BulletinHost {
 
     HostError (*createBeside)(const BulletinPlace& place, const std::string& newName,
                               NewFileAccess access, HostFile& file);
+    // The old file, for reading and writing.
     HostError (*openExisting)(const BulletinPlace& place, HostFile& file);
     HostError (*openStream)(const BulletinPlace& place, HostFile& file);
     // Gives the new file all that says who may read and write the old one.
@@ -72,7 +75,13 @@ struct BulletinHost {
     // Makes sure the file system holds room for `length` bytes of the file, without
     // changing its length.
     HostError (*reserve)(HostFile file, std::uint64_t length);
+    // Writes from where the last write ended, as a stream takes it.
     HostError (*write)(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote);
+    // Reads and writes at `offset` in a file.
+    HostError (*readAt)(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
+                        std::size_t& got);
+    HostError (*writeAt)(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
+                         std::size_t& wrote);
     HostError (*setSize)(HostFile file, std::uint64_t length);
     HostError (*sync)(HostFile file);
     HostError (*close)(HostFile file);
@@ -89,7 +98,8 @@ struct BulletinHost {
     // The new file that an interrupt removes before the run ends.
     void (*registerPending)(const BulletinPlace& place, const std::string& newName);
     void (*forgetPending)();
-    void (*removePending)();
+    // Removes the pending file; safe from an interrupt handler.
+    HostError (*removePending)();
 
     void (*pause)(unsigned milliseconds);
 };

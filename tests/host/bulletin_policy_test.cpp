@@ -95,7 +95,11 @@ const std::vector<InterruptCase> kInterruptCases = {
     {"syncing", Call::Sync, {}, false},
     {"putting_in_place", Call::PutInPlace, {}, true},
     {"syncing_the_directory", Call::SyncDirectory, {}, true},
-    {"reserving_room_in_place", Call::Reserve, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, false},
+    // Written in place, the page is finished before an interrupt is let in.
+    {"reserving_room_in_place", Call::Reserve, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, true},
+    {"setting_the_size_in_place", Call::SetSize, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, true},
+    {"writing_in_place", Call::WriteAt, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, true},
+    {"syncing_in_place", Call::Sync, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, true},
 };
 
 namespace {
@@ -251,16 +255,139 @@ TEST_P(BulletinOn, ReplacementSyncsThePageThenPutsItInPlaceThenSyncsTheDirectory
     EXPECT_EQ(IndexOf(plan, Call::Reserve), plan.calls.size());
 }
 
-TEST_P(BulletinOn, InPlaceReservesRoomBeforeTheFirstWriteAndCutsTheFileBeforeSyncing) {
+// Room and length are had before the first old byte changes, so that a full disk or a
+// reader's mapping stops the run with the old page as it was.
+TEST_P(BulletinOn, InPlaceClaimsRoomAndLengthBeforeTheFirstOldByteChanges) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}};
     EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
-    EXPECT_LT(IndexOf(plan, Call::Reserve), IndexOf(plan, Call::Write));
-    EXPECT_LT(IndexOf(plan, Call::Write), IndexOf(plan, Call::SetSize));
-    EXPECT_LT(IndexOf(plan, Call::SetSize), IndexOf(plan, Call::Sync));
+    EXPECT_LT(IndexOf(plan, Call::Reserve), IndexOf(plan, Call::SetSize));
+    EXPECT_LT(IndexOf(plan, Call::SetSize), IndexOf(plan, Call::WriteAt));
+    EXPECT_LT(IndexOf(plan, Call::WriteAt), IndexOf(plan, Call::Sync));
     EXPECT_EQ(IndexOf(plan, Call::PutInPlace), plan.calls.size());
+}
+
+// Written in place, a failure leaves the old page or puts it back, and says which.
+struct InPlaceCase {
+    const char* what;
+    std::vector<Fault> faults;
+    ErrorNumber number;
+    const char* ending;  // how the report ends; null: as the host words the failure alone
+};
+
+const Fault kNoNewFile = {Call::CreateBeside, CodeFor(Condition::AccessDenied)};
+
+const InPlaceCase kInPlace[] = {
+    {"length_refused", {kNoNewFile, {Call::SetSize, Code(Condition::IoError)}},
+     ErrorNumber::WriteFault, nullptr},
+    {"write_fails_after_the_first_byte",
+     {kNoNewFile, {Call::WriteAt, Code(Condition::IoError), 1, 1}}, ErrorNumber::WriteFault,
+     "; the old page was put back"},
+    {"write_stores_nothing_after_the_first_byte", {kNoNewFile, {Call::WriteAt, 0, 1, 1}},
+     ErrorNumber::DiskFull, "; the old page was put back"},
+    {"sync_fails", {kNoNewFile, {Call::Sync, Code(Condition::IoError), 1}}, ErrorNumber::WriteFault,
+     "; the old page was put back"},
+    {"after_a_refused_replace_sync_fails",
+     {{Call::PutInPlace, Code(Condition::CrossDevice)}, {Call::Sync, Code(Condition::IoError), 1, 1}},
+     ErrorNumber::WriteFault, "; the old page was put back"},
+};
+
+class BulletinInPlace : public testing::TestWithParam<std::tuple<Disk, InPlaceCase>> {};
+
+TEST_P(BulletinInPlace, LeavesTheOldPageOrPutsItBack) {
+    const auto& [disk, c] = GetParam();
+    Pages pages(disk);
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{c.faults};
+    plan.shortWrites = true;  // so that a failing write comes after a changed byte
+    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number, c.number);
+    const std::string& location = outcome.failure->location;
+    if (c.ending == nullptr) {
+        EXPECT_EQ(location.find("put back"), std::string::npos) << location;
+    } else {
+        std::string ending = c.ending;
+        EXPECT_EQ(location.substr(location.size() - std::min(location.size(), ending.size())),
+                  ending)
+            << location;
+    }
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BulletinInPlace,
+                         testing::Combine(testing::Values(Disk::Memory, Disk::Host),
+                                          testing::ValuesIn(kInPlace)),
+                         CaseOnDisk<InPlaceCase>);
+
+// Where the file system cannot reserve room, the longer page's part past the old end is
+// written first: a full disk then cuts it off again, and no old byte has changed.
+TEST_P(BulletinOn, InPlaceWithoutReservingALongerPageThatDoesNotFitLeavesTheOldOne) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", "old\r\n");
+    FaultPlan plan{{kNoNewFile,
+                    {Call::Reserve, CodeFor(Condition::Unsupported)},
+                    {Call::WriteAt, CodeFor(Condition::DiskFull), 1}}};
+    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number, ErrorNumber::DiskFull);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), "old\r\n");
+    EXPECT_EQ(IndexOf(plan, Call::SetSize) < plan.calls.size(), true);  // cut back
+}
+
+TEST_P(BulletinOn, InPlaceWithoutReservingALongerPageThatFitsIsWrittenWhole) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", "old\r\n");
+    FaultPlan plan{{kNoNewFile, {Call::Reserve, CodeFor(Condition::Unsupported)}}};
+    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+}
+
+// The sysop must hear of a bulletin that is neither page.
+TEST_P(BulletinOn, APutBackThatFailsTooSaysTheBulletinIsDamaged) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{{kNoNewFile, {Call::WriteAt, CodeFor(Condition::IoError), -1, 1}}};
+    plan.shortWrites = true;
+    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_NE(outcome.failure->location.find("; putting the old page back failed too (write "),
+              std::string::npos)
+        << outcome.failure->location;
+    const std::string ending = "), so the bulletin is damaged";
+    EXPECT_EQ(outcome.failure->location.substr(outcome.failure->location.size() - ending.size()),
+              ending);
+}
+
+// Its page is kept in memory while it is written over; a larger one is never written over.
+TEST_P(BulletinOn, AnOldBulletinOverAMebibyteIsNotWrittenInPlace) {
+    Pages pages(GetParam());
+    std::string large((1 << 20) + 1, 'o');
+    pages.Write("VANTLE.ANS", large);
+    FaultPlan plan{{kNoNewFile}};
+    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
+    EXPECT_EQ(outcome.failure->location,
+              "write " + pages.Name("VANTLE.ANS") + ": over 1 MiB, too large to be written in place");
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), large);
+}
+
+// The page is in place, but a new file that would not go is named, so the sysop can remove it.
+TEST_P(BulletinOn, ANewFileThatCannotBeRemovedIsNamed) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{{{Call::CarryAccess, CodeFor(Condition::AccessDenied)},
+                    {Call::RemovePending, CodeFor(Condition::NotPermitted)}}};
+    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->location.rfind("remove " + pages.directory, 0), 0u)
+        << outcome.failure->location;
+    EXPECT_NE(outcome.failure->location.find(".vantle-"), std::string::npos);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
 }
 
 TEST_P(BulletinOn, ShortWritesStillLeaveTheWholePage) {

@@ -66,6 +66,25 @@ HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t
     return base->write(file, bytes, count, wrote);
 }
 
+HostError ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
+                 std::size_t& got) {
+    if (std::optional<HostError> error = Failing(Call::ReadAt)) {
+        got = 0;
+        return *error;
+    }
+    return base->readAt(file, offset, bytes, count, got);
+}
+
+HostError WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
+                  std::size_t& wrote) {
+    if (std::optional<HostError> error = Failing(Call::WriteAt)) {
+        wrote = 0;
+        return *error;
+    }
+    if (plan->shortWrites) count = std::min<std::size_t>(count, 1);
+    return base->writeAt(file, offset, bytes, count, wrote);
+}
+
 HostError SetSize(HostFile file, std::uint64_t length) {
     if (std::optional<HostError> error = Failing(Call::SetSize)) return *error;
     return base->setSize(file, length);
@@ -99,7 +118,13 @@ void RegisterPending(const BulletinPlace& place, const std::string& newName) {
     base->registerPending(place, newName);
 }
 void ForgetPending() { base->forgetPending(); }
-void RemovePending() { base->removePending(); }
+HostError RemovePending() {
+    if (std::optional<HostError> error = Failing(Call::RemovePending)) {
+        base->removePending();
+        return *error;
+    }
+    return base->removePending();
+}
 void Pause(unsigned milliseconds) { plan->pauses.push_back(milliseconds); }
 
 constexpr BulletinHost kFailingCalls = {
@@ -112,6 +137,8 @@ constexpr BulletinHost kFailingCalls = {
     .carryAccess = CarryAccess,
     .reserve = Reserve,
     .write = Write,
+    .readAt = ReadAt,
+    .writeAt = WriteAt,
     .setSize = SetSize,
     .sync = Sync,
     .close = Close,
@@ -128,9 +155,10 @@ constexpr BulletinHost kFailingCalls = {
 }  // namespace
 
 const char* NameOf(Call call) {
-    static const char* const kNames[] = {"locate",   "createBeside", "openExisting", "openStream",
-                                         "carryAccess", "reserve",   "write",        "setSize",
-                                         "sync",     "close",        "putInPlace",   "syncDirectory"};
+    static const char* const kNames[] = {
+        "locate", "createBeside", "openExisting", "openStream",    "carryAccess",   "reserve",
+        "write",  "readAt",       "writeAt",      "setSize",       "sync",          "close",
+        "putInPlace", "syncDirectory", "removePending"};
     return kNames[static_cast<int>(call)];
 }
 

@@ -17,11 +17,14 @@ enum class Call {
     CarryAccess,
     Reserve,
     Write,
+    ReadAt,
+    WriteAt,
     SetSize,
     Sync,
     Close,
     PutInPlace,
     SyncDirectory,
+    RemovePending,
 };
 
 const char* NameOf(Call call);

@@ -32,6 +32,7 @@ FileIdentity IdentityOf(const std::shared_ptr<FakeNode>& node) {
     identity.kind = node->kind;
     identity.known = true;
     identity.number = node->number;
+    identity.size = node->bytes.size();
     identity.links = static_cast<std::uint32_t>(std::count_if(
         disk.names.begin(), disk.names.end(), [&](const auto& name) { return name.second == node; }));
     return identity;
@@ -106,6 +107,22 @@ HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t
     return 0;
 }
 
+HostError ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
+                 std::size_t& got) {
+    const std::string& content = openFiles.at(file).node->bytes;
+    got = offset >= content.size() ? 0 : content.copy(bytes, count, offset);
+    return 0;
+}
+
+HostError WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
+                  std::size_t& wrote) {
+    std::string& content = openFiles.at(file).node->bytes;
+    if (content.size() < offset + count) content.resize(offset + count);
+    content.replace(offset, count, bytes, count);
+    wrote = count;
+    return 0;
+}
+
 HostError SetSize(HostFile file, std::uint64_t length) {
     openFiles.at(file).node->bytes.resize(length);
     return 0;
@@ -129,9 +146,12 @@ HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
 
 HostError SyncDirectory(const BulletinPlace&) { return 0; }
 
-void RemovePending() {
-    if (!disk.pending.empty()) disk.names.erase(disk.pending);
+HostError RemovePending() {
+    HostError error = 0;
+    if (!disk.pending.empty() && disk.appendOnly) error = CodeFor(Condition::NotPermitted);
+    if (!disk.pending.empty() && !disk.appendOnly) disk.names.erase(disk.pending);
     disk.pending.clear();
+    return error;
 }
 
 void Deliver() {
@@ -165,6 +185,8 @@ constexpr BulletinHost kFakeCalls = {
     .carryAccess = CarryAccess,
     .reserve = Reserve,
     .write = Write,
+    .readAt = ReadAt,
+    .writeAt = WriteAt,
     .setSize = SetSize,
     .sync = Sync,
     .close = Close,

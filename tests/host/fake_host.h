@@ -20,7 +20,8 @@ struct FakeNode {
 struct FakeDisk {
     std::map<std::string, std::shared_ptr<FakeNode>> names;  // full names: "/pages/VANTLE.ANS"
     std::uint64_t room = 1 << 20;                             // what a reservation may take
-    std::string pending;  // the new file an interrupt removes
+    bool appendOnly = false;  // files may be made, but never removed
+    std::string pending;      // the new file an interrupt removes
     bool held = false;
     bool interruptWaiting = false;
 };

@@ -8,6 +8,7 @@ enum class Condition {
     IoError,
     ReadOnly,
     AccessDenied,
+    NotPermitted,
     NameTaken,
     CrossDevice,
     Unsupported,

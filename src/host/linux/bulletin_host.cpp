@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -72,8 +74,20 @@ FileIdentity IdentifyOpen(HostFile file) {
     return fstat(Fd(file), &info) == 0 ? IdentityOf(info) : FileIdentity{};
 }
 
+// An append-only directory takes a new file but never lets it be renamed or removed: one
+// would be left behind every night.
+bool IsAppendOnly(const BulletinPlace& place) {
+    int directory = openat(Fd(place.directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return false;
+    int flags = 0;
+    bool appendOnly = ioctl(directory, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL);
+    close(directory);
+    return appendOnly;
+}
+
 HostError CreateBeside(const BulletinPlace& place, const std::string& newName,
                        NewFileAccess access, HostFile& file) {
+    if (IsAppendOnly(place)) return EPERM;
     // A plain create's mode is 0666 less the umask, or what the directory's default access
     // list gives.
     mode_t mode = access == NewFileAccess::Plain ? 0666 : 0600;
@@ -84,7 +98,7 @@ HostError CreateBeside(const BulletinPlace& place, const std::string& newName,
 
 HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
     return Opened(openat(Fd(place.directory), place.entry.c_str(),
-                         O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC),
+                         O_RDWR | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC),
                   file);
 }
 
@@ -150,6 +164,20 @@ HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t
     return Outcome(result < 0 ? -1 : 0);
 }
 
+HostError ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
+                 std::size_t& got) {
+    ssize_t result = pread(Fd(file), bytes, count, static_cast<off_t>(offset));
+    got = result < 0 ? 0 : static_cast<std::size_t>(result);
+    return Outcome(result < 0 ? -1 : 0);
+}
+
+HostError WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
+                  std::size_t& wrote) {
+    ssize_t result = pwrite(Fd(file), bytes, count, static_cast<off_t>(offset));
+    wrote = result < 0 ? 0 : static_cast<std::size_t>(result);
+    return Outcome(result < 0 ? -1 : 0);
+}
+
 HostError SetSize(HostFile file, std::uint64_t length) {
     return Outcome(ftruncate(Fd(file), static_cast<off_t>(length)));
 }
@@ -189,6 +217,11 @@ void RegisterPending(const BulletinPlace& place, const std::string& newName) {
 
 void ForgetPending() { pendingDirectory.store(-1); }
 
+HostError RemovePending() {
+    int directory = pendingDirectory.exchange(-1);
+    return directory < 0 ? 0 : Outcome(unlinkat(directory, pendingName, 0));
+}
+
 void PauseFor(unsigned milliseconds) {
     timespec pause{static_cast<time_t>(milliseconds / 1000),
                    static_cast<long>(milliseconds % 1000) * 1000000L};
@@ -206,6 +239,8 @@ constexpr BulletinHost kCalls = {
     .carryAccess = CarryAccess,
     .reserve = Reserve,
     .write = Write,
+    .readAt = ReadAt,
+    .writeAt = WriteAt,
     .setSize = SetSize,
     .sync = Sync,
     .close = Close,
@@ -215,7 +250,7 @@ constexpr BulletinHost kCalls = {
     .releaseInterrupts = ReleaseInterrupts,
     .registerPending = RegisterPending,
     .forgetPending = ForgetPending,
-    .removePending = RemovePendingBulletin,
+    .removePending = RemovePending,
     .pause = PauseFor,
 };
 
@@ -227,10 +262,10 @@ bool IsOneOf(HostError error, std::initializer_list<int> errors) {
 
 }  // namespace
 
+// From a signal handler: an atomic exchange and unlinkat are async-signal-safe.
 void RemovePendingBulletin() {
-    int directory = pendingDirectory.exchange(-1);
     int saved = errno;
-    if (directory >= 0) unlinkat(directory, pendingName, 0);  // async-signal-safe
+    RemovePending();
     errno = saved;
 }
 

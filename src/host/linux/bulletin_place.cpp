@@ -120,12 +120,15 @@ FileIdentity IdentityOf(const struct stat& info) {
         identity.kind = FileKind::Directory;
     else if (S_ISSOCK(info.st_mode))
         identity.kind = FileKind::Unsupported;
+    else if (S_ISBLK(info.st_mode))
+        identity.kind = FileKind::BlockDevice;
     else
         identity.kind = FileKind::Stream;
     identity.known = true;
     identity.device = info.st_dev;
     identity.number = info.st_ino;
     identity.links = static_cast<std::uint32_t>(info.st_nlink);
+    identity.size = static_cast<std::uint64_t>(info.st_size);
     return identity;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// One write asks for no more than this; WriteFile counts in 32 bits.
+// One read or write asks for no more than this; ReadFile and WriteFile count in 32 bits.
 constexpr std::size_t kLargestWrite = 1 << 30;
 
 // No Windows file system takes a longer name; it is refused before anything is written,
@@ -48,6 +48,7 @@ FileIdentity IdentityOfHandle(HANDLE handle) {
     identity.device = info.dwVolumeSerialNumber;
     identity.number = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     identity.links = info.nNumberOfLinks;
+    identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     return identity;
 }
 
@@ -124,8 +125,8 @@ HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
     DWORD attributes = GetFileAttributesW(Target(place).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return ERROR_ACCESS_DENIED;
-    return Opened(CreateFileW(Target(place).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+    return Opened(CreateFileW(Target(place).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
                   file);
 }
 
@@ -149,6 +150,34 @@ HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t
     DWORD written = 0;
     BOOL succeeded = WriteFile(Handle(file), bytes, static_cast<DWORD>(std::min(count, kLargestWrite)),
                                &written, nullptr);
+    wrote = written;
+    return Outcome(succeeded);
+}
+
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+HostError ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
+                 std::size_t& got) {
+    DWORD read = 0;
+    OVERLAPPED at = At(offset);
+    BOOL succeeded = ReadFile(Handle(file), bytes, static_cast<DWORD>(std::min(count, kLargestWrite)),
+                              &read, &at);
+    got = read;
+    // Reading at the end is no failure.
+    return succeeded || GetLastError() == ERROR_HANDLE_EOF ? 0 : LastError();
+}
+
+HostError WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
+                  std::size_t& wrote) {
+    DWORD written = 0;
+    OVERLAPPED at = At(offset);
+    BOOL succeeded = WriteFile(Handle(file), bytes,
+                               static_cast<DWORD>(std::min(count, kLargestWrite)), &written, &at);
     wrote = written;
     return Outcome(succeeded);
 }
@@ -197,6 +226,8 @@ void RegisterPending(const BulletinPlace& place, const std::string& newName) {
     SetPendingBulletin(Beside(place, newName));
 }
 
+HostError RemovePending() { return static_cast<HostError>(RemovePendingBulletin()); }
+
 void PauseFor(unsigned milliseconds) { Sleep(milliseconds); }
 
 constexpr BulletinHost kCalls = {
@@ -209,6 +240,8 @@ constexpr BulletinHost kCalls = {
     .carryAccess = CarryAccess,
     .reserve = Reserve,
     .write = Write,
+    .readAt = ReadAt,
+    .writeAt = WriteAt,
     .setSize = SetSize,
     .sync = Sync,
     .close = Close,
@@ -218,7 +251,7 @@ constexpr BulletinHost kCalls = {
     .releaseInterrupts = ReleasePendingBulletin,
     .registerPending = RegisterPending,
     .forgetPending = ClearPendingBulletin,
-    .removePending = RemovePendingBulletin,
+    .removePending = RemovePending,
     .pause = PauseFor,
 };
 

@@ -17,11 +17,13 @@ void SetPendingBulletin(const std::wstring& path) { pendingPath = path; }
 
 void ClearPendingBulletin() { pendingPath.clear(); }
 
-void RemovePendingBulletin() {
+unsigned long RemovePendingBulletin() {
     HoldPendingBulletin();
     // The run may still hold the file open; it shares deletion, so the file goes when the
     // last handle to it closes.
-    if (!pendingPath.empty()) DeleteFileW(pendingPath.c_str());
+    DWORD error = 0;
+    if (!pendingPath.empty() && !DeleteFileW(pendingPath.c_str())) error = GetLastError();
     pendingPath.clear();
     ReleasePendingBulletin();
+    return error;
 }

@@ -13,5 +13,6 @@ void ReleasePendingBulletin();
 void SetPendingBulletin(const std::wstring& path);
 void ClearPendingBulletin();
 
-// Removes the pending file, if any, from any thread; waits out a hold first.
-void RemovePendingBulletin();
+// Removes the pending file, if any, from any thread; waits out a hold first. 0, or why
+// the file would not go.
+unsigned long RemovePendingBulletin();

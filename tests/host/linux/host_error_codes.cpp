@@ -12,6 +12,8 @@ HostError CodeFor(Condition condition) {
             return EROFS;
         case Condition::AccessDenied:
             return EACCES;
+        case Condition::NotPermitted:
+            return EPERM;
         case Condition::NameTaken:
             return EEXIST;
         case Condition::CrossDevice:

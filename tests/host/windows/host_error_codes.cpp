@@ -11,6 +11,7 @@ HostError CodeFor(Condition condition) {
         case Condition::ReadOnly:
             return ERROR_WRITE_PROTECT;
         case Condition::AccessDenied:
+        case Condition::NotPermitted:
             return ERROR_ACCESS_DENIED;
         case Condition::NameTaken:
             return ERROR_FILE_EXISTS;
