@@ -106,13 +106,40 @@ void DropNewFile(Bulletin& file) {
     RemoveNewFile(file);
 }
 
+// A run that may write any file writes in place only into a file that the directory's
+// owner could have written: no other user's file reached through a hard link.
+std::optional<Failure> RefuseOthersFile(const Bulletin& file) {
+    const FileIdentity& old = file.place.file;
+    const FileIdentity& directory = file.place.directoryIdentity;
+    if (!RunsWithAllRights() || !old.ownerKnown || old.owner == 0) return std::nullopt;
+    if (directory.ownerKnown && old.owner == directory.owner) return std::nullopt;
+    return Refusal(file, "belongs to neither root nor its directory's owner, and is not written in place");
+}
+
 // From here the page goes into the old bulletin itself, open as `old`, or, when it could
 // not be opened, the run stops with why.
 std::optional<Failure> WriteInPlace(Bulletin& file, HostFile old, HostError notOpened) {
     if (old == kNoFile) return Fail("create", file, notOpened);
+    if (std::optional<Failure> refusal = RefuseOthersFile(file)) {
+        Host().close(old);
+        return refusal;
+    }
     file.way = BulletinWay::InPlace;
     file.file = old;
     return std::nullopt;
+}
+
+// What was opened must be what was found and checked: a name can change in between.
+bool StillTheFileFound(const Bulletin& file, HostFile opened) {
+    FileIdentity identity = Host().identifyOpen(opened);
+    if (identity.kind != file.place.file.kind) return false;
+    // A console or device the host cannot tell apart is known by its kind alone.
+    return !file.place.file.known || IsSameFile(identity, file.place.file);
+}
+
+Failure Swapped(const Bulletin& file, const char* operation) {
+    return {ErrorNumber::AccessDenied,
+            std::string(operation) + " " + file.name + ": another file took its place meanwhile"};
 }
 
 // The board finds its files whatever their case, so a file in a board file's directory
@@ -141,6 +168,10 @@ std::optional<Failure> PrepareReplacement(Bulletin& file) {
     HostError notOpened = Host().openExisting(file.place, old);
     if (notOpened != 0 && !Means(notOpened, Hindrance::InUse))
         return Fail("create", file, notOpened);
+    if (old != kNoFile && !StillTheFileFound(file, old)) {
+        Host().close(old);
+        return Swapped(file, "create");
+    }
     // Its other names would keep showing yesterday's page.
     if (file.place.file.links > 1) return WriteInPlace(file, old, notOpened);
     HostError error = CreateNewFile(file, NewFileAccess::Private);
@@ -160,6 +191,7 @@ std::optional<Failure> OpenStream(Bulletin& file) {
     file.way = BulletinWay::Direct;
     if (HostError error = Host().openStream(file.place, file.file))
         return Fail("create", file, error);
+    if (!StillTheFileFound(file, file.file)) return Swapped(file, "create");
     return std::nullopt;
 }
 
@@ -349,10 +381,13 @@ std::optional<Failure> RewriteInPlace(Bulletin& file, std::string_view page) {
     RemoveNewFile(file);
     HostFile old = kNoFile;
     if (HostError error = Host().openExisting(file.place, old)) return Fail("replace", file, error);
-    if (!IsSameFile(Host().identifyOpen(old), file.place.file)) {
+    if (!StillTheFileFound(file, old)) {
         Host().close(old);
-        return Failure{ErrorNumber::AccessDenied,
-                       "replace " + file.name + ": another file took its place meanwhile"};
+        return Swapped(file, "replace");
+    }
+    if (std::optional<Failure> refusal = RefuseOthersFile(file)) {
+        Host().close(old);
+        return refusal;
     }
     file.way = BulletinWay::InPlace;
     file.file = old;
@@ -394,13 +429,17 @@ void UseBulletinHost(const BulletinHost* host) { calls = host; }
 
 std::optional<Failure> CreateBulletin(const std::string& name,
                                       const std::vector<std::string>& boardFiles) {
+    Host().releasePlace(bulletin.place);
     bulletin = Bulletin{};
     bulletin.name = name;
-    return Create(bulletin, boardFiles);
+    std::optional<Failure> failure = Create(bulletin, boardFiles);
+    if (failure) AbandonBulletin();
+    return failure;
 }
 
 std::optional<Failure> CommitBulletin(std::string_view page) {
     std::optional<Failure> failure = Commit(bulletin, page);
+    if (!failure) Host().releasePlace(bulletin.place);
     return failure ? failure : bulletin.leftOver;
 }
 
@@ -408,4 +447,5 @@ void AbandonBulletin() {
     CloseQuietly(bulletin.file);
     bulletin.file = kNoFile;
     Host().removePending();
+    Host().releasePlace(bulletin.place);
 }

@@ -35,6 +35,8 @@ struct FileIdentity {
     std::uint64_t number = 0;
     std::uint32_t links = 0;  // its names in all
     std::uint64_t size = 0;   // its length in bytes, for a regular file
+    bool ownerKnown = false;  // where the host has owners
+    std::uint32_t owner = 0;
 };
 
 bool IsSameFile(const FileIdentity& one, const FileIdentity& other);
@@ -44,6 +46,7 @@ bool IsSameFile(const FileIdentity& one, const FileIdentity& other);
 struct BulletinPlace {
     std::string path;           // the name to open the file by directly
     HostFile directory = kNoFile;
+    HostFile node = kNoFile;    // the file itself, held without access, where the host does
     std::string directoryName;  // the directory, as the host names it
     std::string entry;          // the file's name in it
     FileIdentity directoryIdentity;
@@ -90,6 +93,8 @@ struct BulletinHost {
     HostError (*putInPlace)(const BulletinPlace& place, const std::string& newName);
     // Makes the directory's change lasting.
     HostError (*syncDirectory)(const BulletinPlace& place);
+    // Lets go of what the host holds for the place.
+    void (*releasePlace)(BulletinPlace& place);
 
     // While held, no interrupt can end the run, so that a new file and its registration
     // change together.
@@ -129,6 +134,9 @@ HostError ErrorFor(Finding finding);
 
 // A failed step of writing the bulletin `name`, in the host's own words.
 Failure BulletinFailure(const std::string& operation, const std::string& name, HostError error);
+
+// Whether the run may write any user's file, as root may.
+bool RunsWithAllRights();
 
 // Bits that differ from run to run, for the new file's name.
 std::uint64_t UnpredictableBits();

@@ -17,22 +17,25 @@ struct Calls {
 };
 
 // Counts, in strace's output, the reads of the descriptor opened for Laston.Dat and the
-// writes to the one opened for the new bulletin.
+// writes to the one opened for the new bulletin. A file found by its name may be opened
+// again through the descriptor that found it, as /proc/self/fd/N.
 Calls CountCalls(const std::string& trace) {
     Calls calls;
-    std::string laston, bulletin;
+    std::string laston, found, bulletin;
     std::regex opened(R"re(openat\((?:AT_FDCWD|\d+), "([^"]*)", [^)]*\) = (\d+))re");
     std::istringstream lines(trace);
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
         if (std::regex_search(line, match, opened)) {
-            if (match[1].str().find("Laston.Dat") != std::string::npos) laston = match[2];
+            if (match[1].str().find("Laston.Dat") != std::string::npos) laston = found = match[2];
+            if (!found.empty() && match[1] == "/proc/self/fd/" + found) laston = match[2];
             if (match[1].str().rfind(".vantle-", 0) == 0) bulletin = match[2];
         }
         if (!laston.empty() && line.rfind("read(" + laston + ",", 0) == 0) ++calls.lastonReads;
         if (!bulletin.empty() && line.rfind("write(" + bulletin + ",", 0) == 0)
             ++calls.bulletinWrites;
         if (line.rfind("close(" + laston + ")", 0) == 0) laston.clear();
+        if (line.rfind("close(" + found + ")", 0) == 0) found.clear();
     }
     return calls;
 }

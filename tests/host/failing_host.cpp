@@ -112,6 +112,7 @@ HostError SyncDirectory(const BulletinPlace& place) {
     return base->syncDirectory(place);
 }
 
+void ReleasePlace(BulletinPlace& place) { base->releasePlace(place); }
 void HoldInterrupts() { base->holdInterrupts(); }
 void ReleaseInterrupts() { base->releaseInterrupts(); }
 void RegisterPending(const BulletinPlace& place, const std::string& newName) {
@@ -144,6 +145,7 @@ constexpr BulletinHost kFailingCalls = {
     .close = Close,
     .putInPlace = PutInPlace,
     .syncDirectory = SyncDirectory,
+    .releasePlace = ReleasePlace,
     .holdInterrupts = HoldInterrupts,
     .releaseInterrupts = ReleaseInterrupts,
     .registerPending = RegisterPending,

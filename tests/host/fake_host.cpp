@@ -146,6 +146,8 @@ HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
 
 HostError SyncDirectory(const BulletinPlace&) { return 0; }
 
+void ReleasePlace(BulletinPlace&) {}
+
 HostError RemovePending() {
     HostError error = 0;
     if (!disk.pending.empty() && disk.appendOnly) error = CodeFor(Condition::NotPermitted);
@@ -192,6 +194,7 @@ constexpr BulletinHost kFakeCalls = {
     .close = Close,
     .putInPlace = PutInPlace,
     .syncDirectory = SyncDirectory,
+    .releasePlace = ReleasePlace,
     .holdInterrupts = HoldInterrupts,
     .releaseInterrupts = ReleaseInterrupts,
     .registerPending = RegisterPending,
@@ -203,6 +206,8 @@ constexpr BulletinHost kFakeCalls = {
 }  // namespace
 
 FakeDisk& Fake() { return disk; }
+
+std::size_t FakeOpenFiles() { return openFiles.size(); }
 
 void ResetFakeDisk() {
     disk = FakeDisk{};

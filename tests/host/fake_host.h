@@ -37,6 +37,9 @@ std::string FakeBytes(const std::string& name);
 // The names in a directory, sorted.
 std::vector<std::string> FakeEntries(const std::string& directory);
 
+// How many files the fake has open, to show that the policy lets go of every one.
+std::size_t FakeOpenFiles();
+
 const BulletinHost& FakeBulletinCalls();
 
 // An interrupt arrives: held off while the policy holds interrupts, it otherwise removes

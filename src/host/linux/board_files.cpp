@@ -9,6 +9,7 @@
 
 #include "host/board_files.h"
 #include "host/linux/host_errors.h"
+#include "host/linux/name_walk.h"
 
 namespace {
 
@@ -23,31 +24,31 @@ struct OpenedFile {
     struct stat info {};
 };
 
-// Opens read-only, since nothing here ever writes the board's files. Opening does not
-// wait (a FIFO without a writer would hold the run for ever), and anything but a regular
-// file is refused before a byte is read: a device can be endless.
+// Opens read-only, since nothing here ever writes the board's files. Its name is walked as
+// the bulletin's is, so a run as root follows no link a board's user made to a file that is
+// not the board's, and anything but a regular file is refused before it is opened: a FIFO
+// would hold the run, a device can be endless.
 Result<OpenedFile> OpenForReading(const std::string& name) {
+    Result<WalkedName> walked = WalkName(name, "open", Direction::Reading);
+    if (!walked.ok()) return walked.failure();
+    WalkedName& found = walked.value();
     OpenedFile file;
-    do file.handle = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (file.handle < 0 && errno == EINTR);
-    if (file.handle < 0) {
-        int error = errno;
-        struct stat info;
-        if (error == ENXIO && stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            return Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile};
-        return ReadFailure("open", name, error);
-    }
     std::optional<Failure> failure;
-    if (fstat(file.handle, &file.info) != 0)
-        failure = ReadFailure("open", name, errno);
-    else if (S_ISDIR(file.info.st_mode))
+    if (found.node < 0)
+        failure = ReadFailure("open", name, ENOENT);
+    else if (S_ISDIR(found.file.st_mode))
         failure = Failure{ErrorNumber::AccessDenied, "open " + name + ": " + std::strerror(EISDIR)};
-    else if (!S_ISREG(file.info.st_mode))
+    else if (!S_ISREG(found.file.st_mode))
         failure = Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile};
-    if (failure) {
-        close(file.handle);
-        return *failure;
+    if (!failure) {
+        do file.handle = OpenWalked(found, O_RDONLY | O_NONBLOCK);
+        while (file.handle < 0 && errno == EINTR);
+        if (file.handle < 0 || fstat(file.handle, &file.info) != 0)
+            failure = ReadFailure("open", name, errno);
     }
+    CloseWalked(found);
+    if (failure && file.handle >= 0) close(file.handle);
+    if (failure) return *failure;
     return file;
 }
 

@@ -14,13 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
-#include "host/linux/bulletin_place.h"
+#include "host/linux/name_walk.h"
 #include "host/linux/host_errors.h"
 #include "host/linux/pending_bulletin.h"
 
@@ -28,12 +27,6 @@ namespace {
 
 // The access list that says who besides the owner may read or write a file.
 const char kAccessList[] = "system.posix_acl_access";
-
-// The new file while it is half made, for the signal handlers: its name, then its
-// directory, which is set last and taken first.
-constexpr std::size_t kLongestNewName = 32;
-char pendingName[kLongestNewName + 1];
-std::atomic<int> pendingDirectory{-1};
 
 // The signal mask from before the hold.
 sigset_t heldFrom;
@@ -47,21 +40,57 @@ HostError Opened(int descriptor, HostFile& file) {
     return Outcome(descriptor);
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+    FileIdentity identity;
+    if (S_ISREG(info.st_mode))
+        identity.kind = FileKind::Regular;
+    else if (S_ISDIR(info.st_mode))
+        identity.kind = FileKind::Directory;
+    else if (S_ISBLK(info.st_mode))
+        identity.kind = FileKind::BlockDevice;
+    else if (S_ISSOCK(info.st_mode) || S_ISLNK(info.st_mode))
+        identity.kind = FileKind::Unsupported;
+    else
+        identity.kind = FileKind::Stream;
+    identity.known = true;
+    identity.device = info.st_dev;
+    identity.number = info.st_ino;
+    identity.links = static_cast<std::uint32_t>(info.st_nlink);
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    identity.ownerKnown = true;
+    identity.owner = info.st_uid;
+    return identity;
+}
+
 Result<BulletinPlace> Locate(const std::string& name) {
-    struct stat found;
-    if (stat(name.c_str(), &found) == 0) {
-        // Anything but a regular file is opened as the kernel resolves its name: a
-        // terminal's or pipe's name may be one only the kernel can follow.
-        if (!S_ISREG(found.st_mode)) {
-            BulletinPlace place;
-            place.path = name;
-            place.file = IdentityOf(found);
-            return place;
-        }
-    } else if (errno != ENOENT) {
-        return FileFailure("create", name, errno, Direction::Writing);
-    }
-    return FindBulletinPlace(name);
+    Result<WalkedName> walked = WalkName(name, "create", Direction::Writing);
+    if (!walked.ok()) return walked.failure();
+    const WalkedName& found = walked.value();
+    BulletinPlace place;
+    place.path = name;
+    place.directory = found.directory;
+    place.node = found.node;
+    place.directoryName = found.directoryName;
+    place.entry = found.entry;
+    struct stat directory;
+    if (fstat(found.directory, &directory) == 0) place.directoryIdentity = IdentityOf(directory);
+    if (found.node >= 0) place.file = IdentityOf(found.file);
+    return place;
+}
+
+void ReleasePlace(BulletinPlace& place) {
+    if (place.node != kNoFile) close(Fd(place.node));
+    if (place.directory != kNoFile) close(Fd(place.directory));
+    place.node = place.directory = kNoFile;
+}
+
+// The file found, open for `flags`; no other that took its name since.
+HostError OpenFound(const BulletinPlace& place, int flags, HostFile& file) {
+    return Opened(OpenHeld({Fd(place.node), Fd(place.directory), place.entry,
+                            static_cast<dev_t>(place.file.device),
+                            static_cast<ino_t>(place.file.number)},
+                           flags),
+                  file);
 }
 
 FileIdentity Identify(const std::string& name) {
@@ -97,18 +126,15 @@ HostError CreateBeside(const BulletinPlace& place, const std::string& newName,
 }
 
 HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
-    return Opened(openat(Fd(place.directory), place.entry.c_str(),
-                         O_RDWR | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC),
-                  file);
+    return OpenFound(place, O_RDWR | O_NONBLOCK, file);
 }
 
 // A pipe nobody reads would hold the run for ever: it is refused at once instead, and
 // one that is read is then written as usual.
 HostError OpenStream(const BulletinPlace& place, HostFile& file) {
-    int handle = open(place.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (HostError error = Opened(handle, file)) return error;
-    int flags = fcntl(handle, F_GETFL);
-    return Outcome(flags < 0 ? flags : fcntl(handle, F_SETFL, flags & ~O_NONBLOCK));
+    if (HostError error = OpenFound(place, O_WRONLY | O_NONBLOCK, file)) return error;
+    int flags = fcntl(Fd(file), F_GETFL);
+    return Outcome(flags < 0 ? flags : fcntl(Fd(file), F_SETFL, flags & ~O_NONBLOCK));
 }
 
 // Only root may give a file away; anyone else keeps the old file by writing it in place.
@@ -149,13 +175,7 @@ HostError Reserve(HostFile file, std::uint64_t length) {
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         length > limit.rlim_cur)
         return EFBIG;
-#ifdef FALLOC_FL_KEEP_SIZE
     return Outcome(fallocate(Fd(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)));
-#else
-    // Here room is only had by making the file that long, which the page's size then
-    // cuts back.
-    return static_cast<HostError>(posix_fallocate(Fd(file), 0, static_cast<off_t>(length)));
-#endif
 }
 
 HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
@@ -208,20 +228,6 @@ void HoldInterrupts() {
 
 void ReleaseInterrupts() { sigprocmask(SIG_SETMASK, &heldFrom, nullptr); }
 
-void RegisterPending(const BulletinPlace& place, const std::string& newName) {
-    std::size_t length = std::min(newName.size(), kLongestNewName);
-    std::memcpy(pendingName, newName.data(), length);
-    pendingName[length] = '\0';
-    pendingDirectory.store(Fd(place.directory));
-}
-
-void ForgetPending() { pendingDirectory.store(-1); }
-
-HostError RemovePending() {
-    int directory = pendingDirectory.exchange(-1);
-    return directory < 0 ? 0 : Outcome(unlinkat(directory, pendingName, 0));
-}
-
 void PauseFor(unsigned milliseconds) {
     timespec pause{static_cast<time_t>(milliseconds / 1000),
                    static_cast<long>(milliseconds % 1000) * 1000000L};
@@ -246,6 +252,7 @@ constexpr BulletinHost kCalls = {
     .close = Close,
     .putInPlace = PutInPlace,
     .syncDirectory = SyncDirectory,
+    .releasePlace = ReleasePlace,
     .holdInterrupts = HoldInterrupts,
     .releaseInterrupts = ReleaseInterrupts,
     .registerPending = RegisterPending,
@@ -261,13 +268,6 @@ bool IsOneOf(HostError error, std::initializer_list<int> errors) {
 }
 
 }  // namespace
-
-// From a signal handler: an atomic exchange and unlinkat are async-signal-safe.
-void RemovePendingBulletin() {
-    int saved = errno;
-    RemovePending();
-    errno = saved;
-}
 
 const BulletinHost& HostBulletinCalls() { return kCalls; }
 
@@ -294,6 +294,8 @@ bool Means(HostError error, Hindrance hindrance) {
     return false;
 }
 
+bool RunsWithAllRights() { return geteuid() == 0; }
+
 HostError ErrorFor(Finding finding) {
     return finding == Finding::IsDirectory ? EISDIR : ENOSPC;
 }
@@ -312,4 +314,10 @@ std::uint64_t UnpredictableBits() {
     clock_gettime(CLOCK_REALTIME, &now);
     return (static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + now.tv_nsec) ^
            (static_cast<std::uint64_t>(getpid()) << 40) ^ (++tries * 0x9e3779b97f4a7c15u);
+}
+
+NameParts SplitName(const std::string& name) {
+    std::string::size_type slash = name.rfind('/');
+    if (slash == std::string::npos) return {".", name};
+    return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
 }

@@ -141,6 +141,10 @@ HostError OpenStream(const BulletinPlace& place, HostFile& file) {
 HostError CarryAccess(HostFile, HostFile) { return 0; }
 
 HostError Reserve(HostFile file, std::uint64_t length) {
+    // An allocation below the file's length would cut the file to it.
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(Handle(file), &size)) return LastError();
+    if (length <= static_cast<std::uint64_t>(size.QuadPart)) return 0;
     FILE_ALLOCATION_INFO room{};
     room.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
     return Outcome(SetFileInformationByHandle(Handle(file), FileAllocationInfo, &room, sizeof room));
@@ -222,6 +226,9 @@ HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
 // MoveFileExW writes the move through, and ReplaceFileW's is the file system's own.
 HostError SyncDirectory(const BulletinPlace&) { return 0; }
 
+// Nothing is held for a place: the Windows calls go by name.
+void ReleasePlace(BulletinPlace&) {}
+
 void RegisterPending(const BulletinPlace& place, const std::string& newName) {
     SetPendingBulletin(Beside(place, newName));
 }
@@ -247,6 +254,7 @@ constexpr BulletinHost kCalls = {
     .close = Close,
     .putInPlace = PutInPlace,
     .syncDirectory = SyncDirectory,
+    .releasePlace = ReleasePlace,
     .holdInterrupts = HoldPendingBulletin,
     .releaseInterrupts = ReleasePendingBulletin,
     .registerPending = RegisterPending,
@@ -301,6 +309,9 @@ bool Means(HostError error, Hindrance hindrance) {
     }
     return false;
 }
+
+// An administrator is still refused what a file's access list denies.
+bool RunsWithAllRights() { return false; }
 
 // Windows calls a directory opened for writing a denied access.
 HostError ErrorFor(Finding finding) {
