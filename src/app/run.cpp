@@ -47,6 +47,8 @@ int RefuseClock(Console& console) {
 // The bulletin from the board in the current directory, step by step; the exit status.
 int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& console,
                  std::mt19937& random) {
+    // Before the first board file: every one is opened as the board's owner would open it.
+    if (std::optional<Failure> failure = ActAsBoardOwner()) return FatalError(*failure);
     std::string statusName = FindStatusFile();
     Result<StatusRecord> status = Decoded(ReadStatusFile(statusName));
     if (!status.ok() && status.failure().stage == FailureStage::NotOpened) {
