@@ -3,7 +3,6 @@
 // puts in the board cannot make root write or show root's own files.
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,21 +222,15 @@ protected:
 
 class BoardOwner : public RootRun, public testing::WithParamInterface<OwnerCase> {};
 
-// LeakSanitizer cannot look into a process that has changed its user.
-RunOptions OwnersRunOptions(const std::string& program) {
-    RunOptions options;
-    options.program = program;
-    options.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-    return options;
-}
-
 TEST_P(BoardOwner, RunsAsTheBoardsUser) {
     const OwnerCase& c = GetParam();
     c.prepare(setup_);
     if (IsSkipped() || HasFatalFailure()) return;
     BoardSnapshot board = SnapshotBoard(setup_.board);
-    RunResult run = RunProgram(setup_.runIn.empty() ? setup_.board : setup_.runIn, setup_.arguments,
-                               OwnersRunOptions(setup_.program));
+    RunOptions options;
+    options.program = setup_.program;
+    RunResult run =
+        RunProgram(setup_.runIn.empty() ? setup_.board : setup_.runIn, setup_.arguments, options);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     if (setup_.program == TestProgram()) {
         EXPECT_EQ(run.out, c.report);
@@ -297,7 +290,6 @@ TEST_P(RefusedIdentity, EndsTheRunBeforeAnyBoardFileIsOpened) {
     TracedRun traced = UnderStrace({"-f", "-o", tracePath, "-e", "trace=open,openat," + c.call,
                                     "-e", "inject=" + c.call + ":" + c.fault},
                                    {"1", "VANTLE.ANS"});
-    traced.options.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     BoardSnapshot board = SnapshotBoard(setup_.board);
     RunResult run = RunProgram(setup_.board, traced.arguments, traced.options);
     std::string report =
