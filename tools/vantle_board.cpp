@@ -29,6 +29,11 @@ int RunVantleBoard(const std::vector<std::string>& arguments) {
             return ExitStatusOf(failure->number);
         }
     }
+    // It only reads, but a root run would show root's files wherever the board's links lead.
+    if (std::optional<Failure> failure = ActAsBoardOwner()) {
+        std::fprintf(stderr, "vantle-board: cannot %s\n", failure->location.c_str());
+        return ExitStatusOf(failure->number);
+    }
     int status = ReportOnBoard(std::cout);
     std::cout.flush();
     return std::cout ? status : ExitStatusOf(ErrorNumber::GeneralFailure);

@@ -22,13 +22,16 @@ void WriteConsoleLine(Console& console, std::string_view text) {
     console.text += '\n';
 }
 
-bool ShowOnConsole(Console& console) {
+bool ShowOnConsole(Console& console, Priority priority) {
     if (console.color && !console.text.empty()) console.text += "\x1b[0m";
-    bool shown =
-        WriteToStream(console.stream,
-                      console.journal ? WithPriority(console.text, Priority::Info) : console.text);
+    bool shown = WriteToStream(
+        console.stream, console.journal ? WithPriority(console.text, priority) : console.text);
     console.text.clear();
     return shown;
+}
+
+Priority PriorityOfRun(int exitStatus) {
+    return exitStatus == 0 ? Priority::Info : Priority::Error;
 }
 
 std::string WithPriority(std::string_view text, Priority priority) {

@@ -12,7 +12,7 @@ struct Console {
     Stream stream = Stream::Error;
     bool color = false;
     bool banner = false;
-    bool journal = false;  // each line goes to the journal at priority info
+    bool journal = false;  // each line is written with its syslog priority
     std::string text;
 };
 
@@ -24,12 +24,17 @@ void SetConsoleColor(Console& console, PcColor n);
 void WriteConsoleText(Console& console, std::string_view text);
 void WriteConsoleLine(Console& console, std::string_view text = {});
 
-// Writes what the console holds and empties it; false when the stream refused some. Colour
-// is switched off at the end so the shell gets its own back.
-bool ShowOnConsole(Console& console);
-
 // The syslog priorities the journal reads at the head of each line.
 enum class Priority { Error = 3, Info = 6 };
+
+// Writes what the console holds and empties it, each line at `priority` in the journal;
+// false when the stream refused some. Colour is switched off at the end so the shell gets
+// its own back.
+bool ShowOnConsole(Console& console, Priority priority);
+
+// What a run that ends with `exitStatus` writes is worth: all of a failed run is an error,
+// so that `journalctl -p err` shows the whole of every failed night and nothing else.
+Priority PriorityOfRun(int exitStatus);
 
 // `text` with "<N>" put before each of its lines.
 std::string WithPriority(std::string_view text, Priority priority);

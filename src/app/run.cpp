@@ -21,7 +21,7 @@
 namespace {
 
 int Show(Console& console, int status) {
-    ShowOnConsole(console);
+    ShowOnConsole(console, PriorityOfRun(status));
     return status;
 }
 
@@ -34,7 +34,7 @@ int ShowVersion() {
     Console console = ConsoleOn(Stream::Output);
     WriteConsoleLine(console, "vantle " VANTLE_VERSION);
     // The version is the whole answer, so a stream that refuses it is a failure.
-    return ShowOnConsole(console) ? 0 : ExitStatusOf(ErrorNumber::BadCommandLine);
+    return ShowOnConsole(console, Priority::Info) ? 0 : ExitStatusOf(ErrorNumber::BadCommandLine);
 }
 
 int RefuseClock(Console& console) {
@@ -47,6 +47,8 @@ int RefuseClock(Console& console) {
 // The bulletin from the board in the current directory, step by step; the exit status.
 int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& console,
                  std::mt19937& random) {
+    // Before the first board file: every one is opened as the board's owner would open it.
+    if (std::optional<Failure> failure = ActAsBoardOwner()) return FatalError(*failure);
     std::string statusName = FindStatusFile();
     Result<StatusRecord> status = Decoded(ReadStatusFile(statusName));
     if (!status.ok() && status.failure().stage == FailureStage::NotOpened) {
@@ -65,7 +67,8 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
                                    DataFileName(zlog, board.status, kHistoryFile)}))
         return FatalError(*failure);
     WriteBanner(console, random);
-    ShowOnConsole(console);
+    // Shown before the run knows how it ends, but only on a terminal, never the journal.
+    ShowOnConsole(console, Priority::Info);
 
     Result<LastCallers> callers = Decoded(ReadLastCallersFile(laston));
     if (!callers.ok()) return FatalError(callers.failure());

@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <sstream>
+
 #include "board_fixture.h"
 
 namespace {
@@ -112,6 +115,136 @@ TEST(Journal, PrioritiesOnlyWhereJournalStreamNamesTheStream) {
     EXPECT_EQ(run.out.rfind("<6>The correct command line", 0), 0u);
     EXPECT_EQ(run.out.find("\nCapitalization"), std::string::npos) << "a line without its priority";
 }
+
+// Both streams on the journal, as systemd connects a service: every line a run writes
+// carries one priority, an error for everything of a run that fails, so that
+// `journalctl -p err` shows each failed night whole and nothing of the others.
+struct JournalCase {
+    const char* what;
+    std::function<void(const std::string& board)> prepare;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    int status;
+    std::string priority;  // at the head of every line; none when nothing is written
+    std::string shown;     // some of the text, without the priorities
+};
+
+void PrintTo(const JournalCase& c, std::ostream* out) { *out << c.what; }
+
+const std::vector<std::string> kFixedClock = {"TZ=UTC", "SOURCE_DATE_EPOCH=732143107"};
+
+const JournalCase kJournalCases[] = {
+    {"a successful run writes nothing",
+     [](const std::string&) {},
+     {"1", "page"},
+     kFixedClock,
+     0,
+     "",
+     ""},
+    {"a failed run's report",
+     [](const std::string& board) { unlink((board + "/DATA/Laston.Dat").c_str()); },
+     {"1", "page"},
+     kFixedClock,
+     2,
+     "<3>",
+     "Runtime error 002 at open DATA/Laston.Dat: No such file or directory.\r\n"},
+    {"a board file cut short",
+     [](const std::string& board) { TruncateFile(board + "/Status.Dat", 5665); },
+     {"1", "page"},
+     kFixedClock,
+     100,
+     "<3>",
+     "Runtime error 100 at "},
+    {"the missing-status notice",
+     [](const std::string& board) { unlink((board + "/Status.Dat").c_str()); },
+     {"1", "page"},
+     kFixedClock,
+     2,
+     "<3>",
+     "Vantle could not find the Status.Dat file in the\n"},
+    {"the notice for a Status.Dat that cannot be opened",
+     [](const std::string& board) {
+         unlink((board + "/Status.Dat").c_str());
+         MakeDirectory(board + "/Status.Dat");
+     },
+     {"1", "page"},
+     kFixedClock,
+     5,
+     "<3>",
+     "please run Vantle in your Main BBS directory\n"},
+    {"the usage screen for a bad command line",
+     [](const std::string&) {},
+     {"5", "page"},
+     kFixedClock,
+     1,
+     "<3>",
+     kUsageLine},
+    {"the usage screen for no arguments",
+     [](const std::string&) {},
+     {},
+     kFixedClock,
+     1,
+     "<3>",
+     "\nCapitalization does not matter\n"},
+    {"a clock that is refused",
+     [](const std::string&) {},
+     {"1", "page"},
+     {"SOURCE_DATE_EPOCH=yesterday"},
+     1,
+     "<3>",
+     "SOURCE_DATE_EPOCH must be"},
+    {"the usage screen asked for",
+     [](const std::string&) {},
+     {"--help"},
+     kFixedClock,
+     0,
+     "<6>",
+     "\nCapitalization does not matter\n"},
+    {"the version",
+     [](const std::string&) {},
+     {"--version"},
+     kFixedClock,
+     0,
+     "<6>",
+     "vantle " VANTLE_VERSION_FOR_TESTS "\n"},
+};
+
+class JournalPriority : public testing::TestWithParam<JournalCase> {};
+
+TEST_P(JournalPriority, EveryLineOfTheRunCarriesItsOutcome) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: systemd's journal";
+    const JournalCase& c = GetParam();
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    c.prepare(temp.path);
+    RunOptions journal;
+    journal.environment = c.environment;
+    journal.outputIsJournal = true;
+    journal.errorIsOutput = true;
+    RunResult run = RunProgram(temp.path, c.arguments, journal);
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_EQ(run.err, "");
+    if (c.priority.empty()) {
+        EXPECT_EQ(run.out, "");
+        return;
+    }
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out.back(), '\n') << "a line left without its end";
+    std::string text;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind(c.priority, 0), 0u) << "'" << line << "'";
+        std::string rest = line.substr(std::min(line.size(), c.priority.size()));
+        EXPECT_NE(rest.rfind('<', 0), 0u) << "a second priority: '" << line << "'";
+        text += rest + "\n";
+    }
+    EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, JournalPriority, testing::ValuesIn(kJournalCases),
+                         [](const testing::TestParamInfo<JournalCase>& info) {
+                             return CaseName(info.param.what);
+                         });
 
 TEST(StatusMissing, NoticeAndTheOpensErrorNumber) {
     TempDir temp;

@@ -234,7 +234,7 @@ pid_t Fork(const std::string& directory, const Command& command, const std::stri
                                          : OpenFarEnd(terminal);
         dup2(in, 0);
         dup2(out, 1);
-        dup2(errHandle, 2);
+        dup2(options.errorIsOutput ? out : errHandle, 2);
         for (int handle : {in, out, errHandle})
             if (handle > 2) close(handle);
         for (int handle : options.closed) close(handle);
@@ -256,14 +256,16 @@ pid_t Fork(const std::string& directory, const Command& command, const std::stri
 }
 
 pid_t Spawn(const std::string& directory, const Command& command, const std::string& outPath,
-            const std::string& errPath, bool stderrIsClosedPipe) {
+            const std::string& errPath, const RunOptions& options) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     int ends[2] = {-1, -1};
-    if (stderrIsClosedPipe && pipe(ends) == 0) {
+    if (options.errorIsOutput) {
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    } else if (options.stderrIsClosedPipe && pipe(ends) == 0) {
         posix_spawn_file_actions_adddup2(&actions, ends[1], 2);
         posix_spawn_file_actions_addclose(&actions, ends[0]);
         posix_spawn_file_actions_addclose(&actions, ends[1]);
@@ -315,9 +317,8 @@ StartedRun StartProgram(const std::string& directory, const std::vector<std::str
     Command command = CommandFor(arguments, withJournal);
     std::string terminal;
     int master = options.stderrIsTerminal ? OpenTerminal(terminal) : -1;
-    pid_t child = NeedsFork(options)
-                      ? Fork(directory, command, outPath, errPath, options, terminal)
-                      : Spawn(directory, command, outPath, errPath, options.stderrIsClosedPipe);
+    pid_t child = NeedsFork(options) ? Fork(directory, command, outPath, errPath, options, terminal)
+                                     : Spawn(directory, command, outPath, errPath, options);
     return {child, capture, master};
 }
 

@@ -86,6 +86,7 @@ struct RunOptions {
     bool noCoreDumps = false;         // a run ended by SIGQUIT leaves no core file
     bool stderrIsTerminal = false;    // standard error a pseudo-terminal, read back raw
     bool outputIsJournal = false;     // JOURNAL_STREAM names standard output
+    bool errorIsOutput = false;       // standard error shares standard output, as under systemd
 };
 
 // Runs vantle under strace, with `trace` the arguments for strace: the options and the

@@ -51,3 +51,6 @@ std::string CurrentDirectory() {
     if (length == 0 || length >= size) return ".";
     return Narrow(std::wstring_view(path.data(), length));
 }
+
+// A Windows run takes its user from whoever started it; there is no root to give up.
+std::optional<Failure> ActAsBoardOwner() { return std::nullopt; }
