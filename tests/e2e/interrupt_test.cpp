@@ -25,6 +25,14 @@ StartedRun StartHeldAtSync(const std::string& directory) {
     return StartProgram(directory, traced.arguments, traced.options);
 }
 
+// Whether a child of strace is the traced program rather than a copy of strace itself,
+// which strace forks for a moment at its start to try what the kernel can do.
+bool IsTracedProgram(const std::string& pid) {
+    std::ifstream commandLine("/proc/" + pid + "/cmdline");
+    std::string first;
+    return std::getline(commandLine, first, '\0') && first != kStrace;
+}
+
 // The traced program: the child of strace.
 int ProgramOf(int tracer) {
     for (int tries = 0; tries < 500; ++tries) {
@@ -33,7 +41,8 @@ int ProgramOf(int tracer) {
                 std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
                 std::string pid, name, state;
                 int parent = 0;
-                if (stat >> pid >> name >> state >> parent && parent == tracer) {
+                if (stat >> pid >> name >> state >> parent && parent == tracer &&
+                    IsTracedProgram(pid)) {
                     closedir(processes);
                     return std::stoi(pid);
                 }
@@ -72,9 +81,9 @@ TEST_P(Interrupted, EndsTheRunAndRemovesTheNewFile) {
     std::vector<std::string> before = DirectoryEntries(temp.path);
 
     StartedRun run = StartHeldAtSync(temp.path);
+    ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
     int program = ProgramOf(run.pid);
     ASSERT_GT(program, 0);
-    ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on to the sync
     for (int sent = 0; sent < c.count; ++sent) kill(program, c.signal);
     RunResult result = FinishProgram(run);
