@@ -36,7 +36,7 @@ struct BoardFileRead {
 
 // Each reads at least the bytes its decoder needs, and `wanted` when that is more. A file
 // that cannot be opened fails at FailureStage::NotOpened; a data file whose path fits no
-// directory, as found, at FailureStage::NotFound.
+// directory, as found, at FailureStage::NoDirectory.
 Result<BoardFileRead<StatusRecord>> ReadStatusFile(const std::string& name, std::size_t wanted = 0);
 Result<BoardFileRead<LastCallers>> ReadLastCallersFile(const Result<std::string>& found,
                                                        std::size_t wanted = 0);

@@ -11,7 +11,7 @@
 // read again, and vantle-board words each one its own way.
 enum class FailureStage {
     Other,             // a read, a close, a decoder, the bulletin: the run just ends
-    NotFound,          // the data path fits no directory
+    NoDirectory,       // the data path fits no directory
     NotOpened,         // the file is missing, refused, or not a regular file
     ChangedWhileRead,  // the board wrote the file while it was read
 };

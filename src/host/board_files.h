@@ -13,7 +13,7 @@ std::string FindStatusFile();
 
 // A data file: the stored data path followed directly by the file's name, in this host's
 // form, each directory and the file found whatever its case. The name to open, or, when
-// the path fits no directory, a failure at FailureStage::NotFound.
+// the path fits no directory, a failure at FailureStage::NoDirectory.
 Result<std::string> FindDataFile(const std::string& dataPath, const std::string& fileName);
 
 // The same name as the stored path gives it, in this host's form, before any directory is

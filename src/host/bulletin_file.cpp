@@ -26,9 +26,9 @@ struct Bulletin {
 // The run's one bulletin.
 Bulletin bulletin;
 
-const BulletinHost* calls = nullptr;
+const BulletinCalls* calls = nullptr;
 
-const BulletinHost& Host() { return calls != nullptr ? *calls : HostBulletinCalls(); }
+const BulletinCalls& Host() { return calls != nullptr ? *calls : HostBulletinCalls(); }
 
 // The new file's name: ".vantle-" and six letters or digits, short whatever the bulletin's
 // own name is, and hidden where dot-names are.
@@ -425,7 +425,7 @@ bool IsSameFile(const FileIdentity& one, const FileIdentity& other) {
     return one.known && other.known && one.device == other.device && one.number == other.number;
 }
 
-void UseBulletinHost(const BulletinHost* host) { calls = host; }
+void UseBulletinCalls(const BulletinCalls* host) { calls = host; }
 
 std::optional<Failure> CreateBulletin(const std::string& name,
                                       const std::vector<std::string>& boardFiles) {

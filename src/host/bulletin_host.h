@@ -59,7 +59,7 @@ enum class NewFileAccess { Private, Plain };
 
 // The calls, as a table whose entries are the host's own; a test may put wrappers in
 // their place that fail on purpose, or a whole host that lives in memory.
-struct BulletinHost {
+struct BulletinCalls {
     // Finds where `name` leads, or why it leads nowhere a file can be made.
     Result<BulletinPlace> (*locate)(const std::string& name);
     // Which file `name` is, without opening it for reading or writing.
@@ -110,10 +110,10 @@ struct BulletinHost {
 };
 
 // The host's own table.
-const BulletinHost& HostBulletinCalls();
+const BulletinCalls& HostBulletinCalls();
 
 // For tests: the calls the bulletin makes from now on; null for the host's own.
-void UseBulletinHost(const BulletinHost* host);
+void UseBulletinCalls(const BulletinCalls* host);
 
 // What a host error means to the policy; each host sorts its own codes.
 enum class Hindrance {

@@ -104,11 +104,11 @@ TEST_F(BoardReading, ReadsAtLeastWhatTheDecoderNeeds) {
 TEST_F(BoardReading, AFailedFindIsTheReadsFailure) {
     Result<std::string> lost(Failure{ErrorNumber::PathNotFound,
                                      "open ARCHIVE/Laston.Dat: no directory holds ARCHIVE/",
-                                     FailureStage::NotFound});
+                                     FailureStage::NoDirectory});
     for (const Failure& failure :
          {Decoded(ReadLastCallersFile(lost)).failure(), Decoded(ReadHistoryFile(lost)).failure()}) {
         EXPECT_EQ(failure.number, ErrorNumber::PathNotFound);
-        EXPECT_EQ(failure.stage, FailureStage::NotFound);
+        EXPECT_EQ(failure.stage, FailureStage::NoDirectory);
         EXPECT_EQ(failure.location, lost.failure().location);
     }
 }
@@ -117,7 +117,7 @@ TEST_F(BoardReading, ADataFileIsNamedWhetherFoundOrNot) {
     StatusRecord status;
     status.dataPath = "C:\\ARCHIVE\\";
     Result<std::string> found(Named("Laston.Dat"));
-    Result<std::string> lost(Failure{ErrorNumber::PathNotFound, "", FailureStage::NotFound});
+    Result<std::string> lost(Failure{ErrorNumber::PathNotFound, "", FailureStage::NoDirectory});
     EXPECT_EQ(DataFileName(found, status, kLastCallersFile), Named("Laston.Dat"));
     EXPECT_EQ(DataFileName(lost, status, kLastCallersFile),
               TranslatedDataFile(status.dataPath, kLastCallersFile));

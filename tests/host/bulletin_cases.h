@@ -27,7 +27,7 @@ struct Pages {
     FileIdentity Identity(const std::string& entry) const;
     void Link(const std::string& existing, const std::string& entry) const;
     void Directory(const std::string& entry) const;
-    const BulletinHost& Calls() const;
+    const BulletinCalls& Calls() const;
 
     Disk disk;
     std::shared_ptr<void> temp;  // the host's directory, removed with everything in it
@@ -45,7 +45,7 @@ struct Outcome {
     std::optional<Failure> failure;
     bool interrupted = false;
 };
-Outcome CommitThrough(const BulletinHost& calls, const std::string& name,
+Outcome CommitThrough(const BulletinCalls& calls, const std::string& name,
                       const std::vector<std::string>& boardFiles = {},
                       const std::string& page = kNewPage);
 

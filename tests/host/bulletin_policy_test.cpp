@@ -70,14 +70,14 @@ void Pages::Directory(const std::string& entry) const {
         MakeDirectory(Name(entry));
 }
 
-const BulletinHost& Pages::Calls() const {
+const BulletinCalls& Pages::Calls() const {
     return disk == Disk::Memory ? FakeBulletinCalls() : HostBulletinCalls();
 }
 
-Outcome CommitThrough(const BulletinHost& calls, const std::string& name,
+Outcome CommitThrough(const BulletinCalls& calls, const std::string& name,
                       const std::vector<std::string>& boardFiles, const std::string& page) {
     Outcome outcome;
-    UseBulletinHost(&calls);
+    UseBulletinCalls(&calls);
     try {
         outcome.failure = CreateBulletin(name, boardFiles);
         if (!outcome.failure) outcome.failure = CommitBulletin(page);
@@ -85,7 +85,7 @@ Outcome CommitThrough(const BulletinHost& calls, const std::string& name,
     } catch (const FakeInterrupt&) {
         outcome.interrupted = true;
     }
-    UseBulletinHost(nullptr);
+    UseBulletinCalls(nullptr);
     return outcome;
 }
 
@@ -160,7 +160,7 @@ TEST_P(BulletinFault, LeavesTheOldBulletinAndNothingBeside) {
     Pages pages(disk);
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{c.faults};
-    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, c.number);
     std::string location = std::string(c.operation) + " " + pages.Name("VANTLE.ANS") + ": ";
@@ -197,7 +197,7 @@ TEST_P(BulletinFallback, WritesTheOldFileInPlace) {
     pages.Write("VANTLE.ANS", kOldPage);
     FileIdentity before = pages.Identity("VANTLE.ANS");
     FaultPlan plan{c.faults};
-    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     EXPECT_FALSE(outcome.failure) << outcome.failure->location;
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_TRUE(IsSameFile(pages.Identity("VANTLE.ANS"), before));
@@ -218,7 +218,7 @@ TEST_P(BulletinInterrupt, LeavesOnePageWholeAndNothingBeside) {
     FaultPlan plan{c.faults};
     plan.interruptAt = c.call;
     plan.interrupt = InterruptFake;
-    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     EXPECT_TRUE(outcome.interrupted);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), c.newPage ? kNewPage : kOldPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
@@ -247,7 +247,7 @@ TEST_P(BulletinOn, ReplacementSyncsThePageThenPutsItInPlaceThenSyncsTheDirectory
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_LT(IndexOf(plan, Call::Write), IndexOf(plan, Call::Sync));
     EXPECT_LT(IndexOf(plan, Call::Sync), IndexOf(plan, Call::PutInPlace));
@@ -261,7 +261,7 @@ TEST_P(BulletinOn, InPlaceClaimsRoomAndLengthBeforeTheFirstOldByteChanges) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}};
-    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_LT(IndexOf(plan, Call::Reserve), IndexOf(plan, Call::SetSize));
     EXPECT_LT(IndexOf(plan, Call::SetSize), IndexOf(plan, Call::WriteAt));
@@ -302,7 +302,7 @@ TEST_P(BulletinInPlace, LeavesTheOldPageOrPutsItBack) {
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{c.faults};
     plan.shortWrites = true;  // so that a failing write comes after a changed byte
-    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, c.number);
     const std::string& location = outcome.failure->location;
@@ -331,7 +331,7 @@ TEST_P(BulletinOn, InPlaceWithoutReservingALongerPageThatDoesNotFitLeavesTheOldO
     FaultPlan plan{{kNoNewFile,
                     {Call::Reserve, CodeFor(Condition::Unsupported)},
                     {Call::WriteAt, CodeFor(Condition::DiskFull), 1}}};
-    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::DiskFull);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), "old\r\n");
@@ -342,7 +342,7 @@ TEST_P(BulletinOn, InPlaceWithoutReservingALongerPageThatFitsIsWrittenWhole) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", "old\r\n");
     FaultPlan plan{{kNoNewFile, {Call::Reserve, CodeFor(Condition::Unsupported)}}};
-    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
 }
 
@@ -352,7 +352,7 @@ TEST_P(BulletinOn, APutBackThatFailsTooSaysTheBulletinIsDamaged) {
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{kNoNewFile, {Call::WriteAt, CodeFor(Condition::IoError), -1, 1}}};
     plan.shortWrites = true;
-    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_NE(outcome.failure->location.find("; putting the old page back failed too (write "),
               std::string::npos)
@@ -368,12 +368,87 @@ TEST_P(BulletinOn, AnOldBulletinOverAMebibyteIsNotWrittenInPlace) {
     std::string large((1 << 20) + 1, 'o');
     pages.Write("VANTLE.ANS", large);
     FaultPlan plan{{kNoNewFile}};
-    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
     EXPECT_EQ(outcome.failure->location,
               "write " + pages.Name("VANTLE.ANS") + ": over 1 MiB, too large to be written in place");
     EXPECT_EQ(pages.Read("VANTLE.ANS"), large);
+}
+
+// Between finding the old bulletin and writing into it, its name may be given to another
+// file: the page never goes there.
+TEST(BulletinSwap, AnotherFileTakingTheNameMeanwhileIsNeverWritten) {
+    Pages pages(Disk::Memory);
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{{{Call::PutInPlace, CodeFor(Condition::CrossDevice)}}};
+    UseBulletinCalls(&FailingBulletinCalls(pages.Calls(), plan));
+    std::optional<Failure> failure = CreateBulletin(pages.Name("VANTLE.ANS"));
+    ASSERT_FALSE(failure);
+    FakeFile(pages.Name("VANTLE.ANS"), "another file");
+    failure = CommitBulletin(kNewPage);
+    if (failure) AbandonBulletin();
+    UseBulletinCalls(nullptr);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->location,
+              "replace " + pages.Name("VANTLE.ANS") + ": another file took its place meanwhile");
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), "another file");
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+}
+
+// Whatever happened, the policy lets go of every file it opened.
+TEST(BulletinHandles, EveryFileOpenedIsClosed) {
+    std::vector<FaultPlan> plans = {
+        FaultPlan{},
+        FaultPlan{{{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}},
+        FaultPlan{{{Call::PutInPlace, CodeFor(Condition::CrossDevice)}}},
+        FaultPlan{{{Call::Write, CodeFor(Condition::IoError)}}},
+        FaultPlan{{{Call::Sync, CodeFor(Condition::IoError)}}},
+        FaultPlan{{{Call::CarryAccess, CodeFor(Condition::AccessDenied)}}},
+        FaultPlan{{kNoNewFile, {Call::WriteAt, CodeFor(Condition::IoError)}}},
+    };
+    for (FaultPlan& plan : plans) {
+        Pages pages(Disk::Memory);
+        pages.Write("VANTLE.ANS", kOldPage);
+        CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+        EXPECT_EQ(FakeOpenFiles(), 0u) << plan.calls.size();
+    }
+}
+
+// A failure to find the name, or to open a device, touches nothing.
+TEST_P(BulletinOn, ANameThatLeadsNowhereOrADeviceThatWillNotOpenFails) {
+    Pages pages(GetParam());
+    pages.Write("VANTLE.ANS", kOldPage);
+    FaultPlan plan{{{Call::Locate, CodeFor(Condition::AccessDenied)}}};
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+}
+
+TEST(BulletinStream, AStreamThatWillNotOpenFailsAndOneThatDoesIsWrittenAsItComes) {
+    Pages pages(Disk::Memory);
+    FakeFile(pages.Name("pipe"), "", FileKind::Stream);
+    FaultPlan refused{{{Call::OpenStream, CodeFor(Condition::AccessDenied)}}};
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), refused), pages.Name("pipe"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
+    FaultPlan plan;
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("pipe")).failure);
+    EXPECT_EQ(pages.Read("pipe"), kNewPage);
+    EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::PutInPlace), 0);
+    EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::Sync), 0);
+}
+
+TEST(BulletinDevices, ABlockDeviceIsNeverWritten) {
+    Pages pages(Disk::Memory);
+    FakeFile(pages.Name("disk"), "a file system", FileKind::BlockDevice);
+    Outcome outcome = CommitThrough(FakeBulletinCalls(), pages.Name("disk"));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->location,
+              "create " + pages.Name("disk") + ": a block device, which is never written directly");
+    EXPECT_EQ(pages.Read("disk"), "a file system");
 }
 
 // The page is in place, but a new file that would not go is named, so the sysop can remove it.
@@ -382,7 +457,7 @@ TEST_P(BulletinOn, ANewFileThatCannotBeRemovedIsNamed) {
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{{Call::CarryAccess, CodeFor(Condition::AccessDenied)},
                     {Call::RemovePending, CodeFor(Condition::NotPermitted)}}};
-    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->location.rfind("remove " + pages.directory, 0), 0u)
         << outcome.failure->location;
@@ -395,7 +470,7 @@ TEST_P(BulletinOn, ShortWritesStillLeaveTheWholePage) {
     std::string page(5000, 'p');
     FaultPlan plan;
     plan.shortWrites = true;
-    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"), {}, page)
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"), {}, page)
                      .failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), page);
     EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::Write), 5000);
@@ -405,7 +480,7 @@ TEST_P(BulletinOn, ATakenNameIsTriedAgainUnderAnother) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{{Call::CreateBeside, CodeFor(Condition::NameTaken), 3}}};
-    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::CreateBeside), 4);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
@@ -416,7 +491,7 @@ TEST_P(BulletinOn, ADirectoryThatCannotBeSyncedIsReported) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{{Call::SyncDirectory, CodeFor(Condition::IoError)}}};
-    Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::WriteFault);
     EXPECT_EQ(outcome.failure->location.rfind("sync " + pages.Name("VANTLE.ANS") + ": ", 0), 0u);
@@ -426,7 +501,7 @@ TEST_P(BulletinOn, ADirectoryThatCannotBeSyncedIsReported) {
 TEST_P(BulletinOn, ADirectoryWithNothingToSyncIsNoFailure) {
     Pages pages(GetParam());
     FaultPlan plan{{{Call::SyncDirectory, CodeFor(Condition::Unsupported)}}};
-    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
 }
 
@@ -436,7 +511,7 @@ TEST_P(BulletinOn, ABulletinWithOtherNamesIsWrittenInPlace) {
     pages.Write("VANTLE.ANS", kOldPage);
     pages.Link("VANTLE.ANS", "OTHER.ANS");
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(pages.Read("OTHER.ANS"), kNewPage);
     EXPECT_EQ(IndexOf(plan, Call::CreateBeside), plan.calls.size());
@@ -447,7 +522,7 @@ TEST_P(BulletinOn, ANewBulletinFailingLeavesNoFileAtAll) {
                         Fault{Call::PutInPlace, CodeFor(Condition::CrossDevice)}}) {
         Pages pages(GetParam());
         FaultPlan plan{{fault}};
-        Outcome outcome = CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+        Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
         EXPECT_TRUE(outcome.failure) << NameOf(fault.call);
         EXPECT_EQ(pages.Entries(), std::vector<std::string>{}) << NameOf(fault.call);
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const BulletinHost* base = nullptr;
+const BulletinCalls* base = nullptr;
 FaultPlan* plan = nullptr;
 
 // Logs the call, lets an interrupt arrive, and tells whether it fails, and how.
@@ -126,9 +126,12 @@ HostError RemovePending() {
     }
     return base->removePending();
 }
-void Pause(unsigned milliseconds) { plan->pauses.push_back(milliseconds); }
+void Pause(unsigned milliseconds) {
+    plan->pauses.push_back(milliseconds);
+    if (!plan->skipPauses) base->pause(milliseconds);
+}
 
-constexpr BulletinHost kFailingCalls = {
+constexpr BulletinCalls kFailingCalls = {
     .locate = Locate,
     .identify = Identify,
     .identifyOpen = IdentifyOpen,
@@ -164,7 +167,7 @@ const char* NameOf(Call call) {
     return kNames[static_cast<int>(call)];
 }
 
-const BulletinHost& FailingCalls(const BulletinHost& wrapped, FaultPlan& faults) {
+const BulletinCalls& FailingBulletinCalls(const BulletinCalls& wrapped, FaultPlan& faults) {
     base = &wrapped;
     plan = &faults;
     return kFailingCalls;

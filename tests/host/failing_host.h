@@ -44,9 +44,10 @@ struct FaultPlan {
     bool shortWrites = false;            // each write stores one byte
     std::optional<Call> interruptAt;     // an interrupt arrives as this call is made
     void (*interrupt)() = nullptr;       // how it arrives
+    bool skipPauses = false;             // a wait is logged but not waited
     std::vector<Call> calls;             // what was called, in order
-    std::vector<unsigned> pauses;        // the waits asked for, none of them waited
+    std::vector<unsigned> pauses;        // the waits asked for
 };
 
 // The wrapped table; `plan` must outlive its use.
-const BulletinHost& FailingCalls(const BulletinHost& base, FaultPlan& plan);
+const BulletinCalls& FailingBulletinCalls(const BulletinCalls& base, FaultPlan& plan);

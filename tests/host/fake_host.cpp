@@ -78,7 +78,6 @@ HostError CreateBeside(const BulletinPlace& place, const std::string& newName, N
 HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
     std::shared_ptr<FakeNode> node = Find(Join(place.directoryName, place.entry));
     if (!node) return CodeFor(Condition::NotFound);
-    if (node->readOnly) return CodeFor(Condition::AccessDenied);
     file = Open(node);
     return 0;
 }
@@ -93,9 +92,8 @@ HostError OpenStream(const BulletinPlace& place, HostFile& file) {
 
 HostError CarryAccess(HostFile, HostFile) { return 0; }
 
-HostError Reserve(HostFile, std::uint64_t length) {
-    return length > disk.room ? CodeFor(Condition::DiskFull) : 0;
-}
+// The fake's disk never fills: a test makes it full through the failing calls.
+HostError Reserve(HostFile, std::uint64_t) { return 0; }
 
 HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
     OpenFile& open = openFiles.at(file);
@@ -177,7 +175,7 @@ void ForgetPending() { disk.pending.clear(); }
 
 void Pause(unsigned) {}
 
-constexpr BulletinHost kFakeCalls = {
+constexpr BulletinCalls kFakeCalls = {
     .locate = Locate,
     .identify = Identify,
     .identifyOpen = IdentifyOpen,
@@ -242,7 +240,7 @@ std::vector<std::string> FakeEntries(const std::string& directory) {
     return entries;
 }
 
-const BulletinHost& FakeBulletinCalls() { return kFakeCalls; }
+const BulletinCalls& FakeBulletinCalls() { return kFakeCalls; }
 
 void InterruptFake() {
     if (disk.held)

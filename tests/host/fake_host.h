@@ -14,12 +14,10 @@ struct FakeNode {
     FileKind kind = FileKind::Regular;
     std::uint64_t number = 0;
     std::string bytes;
-    bool readOnly = false;
 };
 
 struct FakeDisk {
     std::map<std::string, std::shared_ptr<FakeNode>> names;  // full names: "/pages/VANTLE.ANS"
-    std::uint64_t room = 1 << 20;                             // what a reservation may take
     bool appendOnly = false;  // files may be made, but never removed
     std::string pending;      // the new file an interrupt removes
     bool held = false;
@@ -40,7 +38,7 @@ std::vector<std::string> FakeEntries(const std::string& directory);
 // How many files the fake has open, to show that the policy lets go of every one.
 std::size_t FakeOpenFiles();
 
-const BulletinHost& FakeBulletinCalls();
+const BulletinCalls& FakeBulletinCalls();
 
 // An interrupt arrives: held off while the policy holds interrupts, it otherwise removes
 // the pending file as a host's handler would and ends the run with FakeInterrupt.

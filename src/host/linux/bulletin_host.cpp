@@ -235,7 +235,7 @@ void PauseFor(unsigned milliseconds) {
     }
 }
 
-constexpr BulletinHost kCalls = {
+constexpr BulletinCalls kCalls = {
     .locate = Locate,
     .identify = Identify,
     .identifyOpen = IdentifyOpen,
@@ -269,7 +269,7 @@ bool IsOneOf(HostError error, std::initializer_list<int> errors) {
 
 }  // namespace
 
-const BulletinHost& HostBulletinCalls() { return kCalls; }
+const BulletinCalls& HostBulletinCalls() { return kCalls; }
 
 bool Means(HostError error, Hindrance hindrance) {
     switch (hindrance) {

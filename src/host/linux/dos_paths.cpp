@@ -123,7 +123,7 @@ Result<std::string> FindDataFile(const std::string& dataPath, const std::string&
     if (translated.path.find('\0') != std::string::npos)
         return Failure{ErrorNumber::PathNotFound,
                        "open " + translated.path + ": the data path holds a NUL byte",
-                       FailureStage::NotFound};
+                       FailureStage::NoDirectory};
     std::vector<std::string> directories = Components(translated.path);
     std::string file = directories.back();  // the file's name is never empty
     directories.pop_back();
@@ -139,7 +139,7 @@ Result<std::string> FindDataFile(const std::string& dataPath, const std::string&
         return Failure{ErrorNumber::PathNotFound,
                        "open " + translated.path + ": no directory from " + CurrentDirectory() +
                            " up holds " + held,
-                       FailureStage::NotFound};
+                       FailureStage::NoDirectory};
     }
     return Join(path, FindAnyCase(path.empty() ? "." : path, file));
 }

@@ -237,7 +237,7 @@ HostError RemovePending() { return static_cast<HostError>(RemovePendingBulletin(
 
 void PauseFor(unsigned milliseconds) { Sleep(milliseconds); }
 
-constexpr BulletinHost kCalls = {
+constexpr BulletinCalls kCalls = {
     .locate = Locate,
     .identify = Identify,
     .identifyOpen = IdentifyOpen,
@@ -282,7 +282,7 @@ bool IsOneOf(HostError error, std::initializer_list<DWORD> errors) {
 
 ReplaceCalls& WindowsReplaceCalls() { return replaceCalls; }
 
-const BulletinHost& HostBulletinCalls() { return kCalls; }
+const BulletinCalls& HostBulletinCalls() { return kCalls; }
 
 bool Means(HostError error, Hindrance hindrance) {
     switch (hindrance) {

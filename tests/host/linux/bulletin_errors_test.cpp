@@ -42,7 +42,7 @@ TEST_P(HostErrorCase, EndsTheRunInTheHostsWordsAndKeepsTheOldPage) {
     Pages pages(Disk::Host);
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{c.faults};
-    Outcome outcome = CommitThrough(FailingCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(static_cast<int>(outcome.failure->number), c.status);
     EXPECT_EQ(outcome.failure->location,
@@ -64,7 +64,7 @@ TEST_P(HostRefusal, WritesTheOldFileInPlace) {
     pages.Write("VANTLE.ANS", kOldPage);
     FileIdentity before = pages.Identity("VANTLE.ANS");
     FaultPlan plan{{GetParam()}};
-    Outcome outcome = CommitThrough(FailingCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS"));
+    Outcome outcome = CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS"));
     EXPECT_FALSE(outcome.failure) << outcome.failure->location;
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_TRUE(IsSameFile(pages.Identity("VANTLE.ANS"), before));

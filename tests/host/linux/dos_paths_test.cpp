@@ -103,7 +103,7 @@ TEST_F(DataFileOnDriveC, PathThatFitsNoDirectoryAboveTheBoard) {
     Result<std::string> found = FindDataFile("C:\\ARCHIVE\\DATA\\", "Laston.Dat");
     ASSERT_FALSE(found.ok());
     EXPECT_EQ(found.failure().number, ErrorNumber::PathNotFound);
-    EXPECT_EQ(found.failure().stage, FailureStage::NotFound);
+    EXPECT_EQ(found.failure().stage, FailureStage::NoDirectory);
     EXPECT_EQ(TranslatedDataFile("C:\\ARCHIVE\\DATA\\", "Laston.Dat"), "ARCHIVE/DATA/Laston.Dat");
     EXPECT_EQ(found.failure().location, "open ARCHIVE/DATA/Laston.Dat: no directory from " + main +
                                             " up holds ARCHIVE/DATA/");

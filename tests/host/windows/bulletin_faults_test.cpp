@@ -33,7 +33,8 @@ TEST_P(HeldBulletin, AReaderThatLetsGoIsWaitedFor) {
     Pages pages(disk);
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{{Call::PutInPlace, error, 3}}};
-    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    plan.skipPauses = true;
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
     EXPECT_EQ(Count(plan, Call::PutInPlace), 4);
@@ -45,7 +46,8 @@ TEST_P(HeldBulletin, AReaderThatHoldsOnGetsThePageWrittenIntoTheOldBulletin) {
     Pages pages(disk);
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{{Call::PutInPlace, error}}};
-    EXPECT_FALSE(CommitThrough(FailingCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    plan.skipPauses = true;
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
     EXPECT_GE(Waited(plan), 2000u);  // a few seconds, and no longer
@@ -116,7 +118,7 @@ TEST(RealReaders, OneSharingWritingGetsThePageWrittenIntoTheOldBulletin) {
     Reader reader(pages.Name("VANTLE.ANS"), FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
 }
@@ -128,7 +130,7 @@ TEST(RealReaders, OneSharingOnlyReadingStopsTheRunAndKeepsTheOldBulletin) {
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
     FaultPlan plan;
     std::optional<Failure> failure =
-        CommitThrough(FailingCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure;
+        CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number, ErrorNumber::AccessDenied);
     EXPECT_EQ(failure->location,
@@ -143,7 +145,7 @@ TEST(RealReaders, OneSharingDeletionIsNoHindrance) {
     Reader reader(pages.Name("VANTLE.ANS"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(plan.pauses, std::vector<unsigned>{});
 }
@@ -178,7 +180,7 @@ TEST(Refusals, TheBoardsOwnFilesAreNeverReplacedUnderAnyOfTheirNames) {
 
 TEST(Devices, NulIsWrittenDirectly) {
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingCalls(HostBulletinCalls(), plan), "NUL").failure);
+    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), "NUL").failure);
     EXPECT_EQ(Count(plan, Call::OpenStream), 1);
     EXPECT_EQ(Count(plan, Call::PutInPlace), 0);
 }
