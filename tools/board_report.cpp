@@ -144,8 +144,6 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
     return true;
 }
 
-// Finds and reads a whole data file as vantle finds it; false, with the failure noted,
-// when its path fits nowhere or it cannot be read.
 // Finds and reads the first `listed` bytes of a data file as vantle finds it; false, with
 // the failure noted, when its path fits nowhere or it cannot be read.
 bool ReadDataFile(Inspection& inspection, const StatusRecord& status, const char* fileName,
