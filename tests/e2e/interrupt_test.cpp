@@ -25,7 +25,9 @@ StartedRun StartHeldAtSync(const std::string& directory) {
     return StartProgram(directory, traced.arguments, traced.options);
 }
 
-// The traced program: the child of strace.
+// The traced program: the child of strace that is no longer strace. strace forks
+// children of its own at start to probe what ptrace can do, and a signal sent to one of
+// those never reaches the run.
 int ProgramOf(int tracer) {
     for (int tries = 0; tries < 500; ++tries) {
         if (DIR* processes = opendir("/proc")) {
@@ -33,7 +35,8 @@ int ProgramOf(int tracer) {
                 std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
                 std::string pid, name, state;
                 int parent = 0;
-                if (stat >> pid >> name >> state >> parent && parent == tracer) {
+                if (stat >> pid >> name >> state >> parent && parent == tracer &&
+                    name != "(strace)") {
                     closedir(processes);
                     return std::stoi(pid);
                 }
