@@ -15,9 +15,23 @@ if command -v dpkg-query >/dev/null; then
     done
 fi
 
-cmake --workflow --preset test
-cmake --workflow --preset sanitize
-cmake --workflow --preset fuzz
+# How many cases ctest runs side by side, which a preset cannot work out from the
+# processors: most cases wait rather than compute (held under strace, polling for a file,
+# Wine and QEMU starting), so twice the processors, and never fewer than eight.
+# tests/ports.sh takes the same.
+processors=$(nproc)
+export VANTLE_TEST_JOBS=${VANTLE_TEST_JOBS:-$(( processors * 2 > 8 ? processors * 2 : 8 ))}
+
+# A workflow's steps one by one, since `cmake --workflow` takes no parallel level.
+workflow() {
+    cmake --preset "$1"
+    cmake --build --preset "$1"
+    ctest --preset "$1" -j "$VANTLE_TEST_JOBS"
+}
+
+workflow test
+workflow sanitize
+cmake --workflow --preset fuzz    # three targets, a minute each, side by side
 
 # The ports: Windows under Wine, Linux on ARM64 and on big-endian s390x under QEMU.
 bash tests/ports.sh

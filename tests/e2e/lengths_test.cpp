@@ -1,7 +1,7 @@
 // The lengths of each board file at the edges of what the run accepts, through the built
 // program: the exit status and report are exact, the old bulletin survives every failure,
 // and nothing is left beside it. Every other length is swept through the decoders alone
-// (tests/data/board_files_test.cpp). Runs go a few at a time.
+// (tests/data/decoders_test.cpp). Runs go a few at a time.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

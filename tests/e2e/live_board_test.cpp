@@ -42,7 +42,6 @@ RunResult RunHeldBeforeReadingCallers(const std::string& board, const std::strin
 TEST(LiveBoard, EveryPageIsOneTheBoardHeld) {
     if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
     if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: strace holds the run";
-    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: strace holds the run";
     TempDir board, pages;
     BoardFiles files = SampleBoardFiles();
     WriteBoard(board.path, files);

@@ -22,19 +22,34 @@ add_custom_command(
 add_custom_target(vantle_wine_prefix ALL DEPENDS ${PROJECT_BINARY_DIR}/wine-prefix.stamp)
 
 # The end-to-end tests, built for this Linux machine and run here on the Windows programs
-# under Wine: the same tables as for every other build.
-include(ExternalProject)
-set(VANTLE_NATIVE_DIR ${PROJECT_BINARY_DIR}/native)
-ExternalProject_Add(vantle_native_e2e
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${VANTLE_NATIVE_DIR}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTLE_TESTS=ON
-               -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target vantle_e2e_tests
-    BUILD_ALWAYS TRUE
-    BUILD_BYPRODUCTS ${VANTLE_NATIVE_DIR}/tests/vantle_e2e_tests
-    INSTALL_COMMAND ""
-    STEP_TARGETS build)
+# under Wine: the same tables as for every other build. They are those of the native test
+# build named by VANTLE_NATIVE_BUILD (the preset names build/test, which tests/all.sh has
+# just built and tested), brought up to date first; where there is none, they are built
+# here, in native/.
+set(VANTLE_NATIVE_BUILD "" CACHE PATH
+    "A native build with the test suite, whose end-to-end tests are run on the Windows programs")
+if(EXISTS "${VANTLE_NATIVE_BUILD}/CMakeCache.txt")
+    set(VANTLE_NATIVE_DIR ${VANTLE_NATIVE_BUILD})
+    add_custom_target(vantle_native_e2e ALL
+        COMMAND ${CMAKE_COMMAND} --build ${VANTLE_NATIVE_DIR} --target vantle_e2e_tests
+        COMMENT "Bringing the end-to-end tests in ${VANTLE_NATIVE_DIR} up to date"
+        VERBATIM)
+else()
+    set(VANTLE_NATIVE_DIR ${PROJECT_BINARY_DIR}/native)
+    message(STATUS "No native test build in \"${VANTLE_NATIVE_BUILD}\": the end-to-end tests "
+                   "are built in ${VANTLE_NATIVE_DIR}")
+    include(ExternalProject)
+    ExternalProject_Add(vantle_native_e2e
+        SOURCE_DIR ${PROJECT_SOURCE_DIR}
+        BINARY_DIR ${VANTLE_NATIVE_DIR}
+        CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTLE_TESTS=ON
+                   -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+        BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target vantle_e2e_tests
+        BUILD_ALWAYS TRUE
+        BUILD_BYPRODUCTS ${VANTLE_NATIVE_DIR}/tests/vantle_e2e_tests
+        INSTALL_COMMAND ""
+        STEP_TARGETS build)
+endif()
 add_executable(vantle_windows_e2e_tests IMPORTED)
 set_target_properties(vantle_windows_e2e_tests PROPERTIES
     IMPORTED_LOCATION ${VANTLE_NATIVE_DIR}/tests/vantle_e2e_tests
