@@ -179,6 +179,8 @@ std::optional<Failure> PrepareReplacement(Bulletin& file) {
         CloseQuietly(old);
         return Fail("create", file, error);
     }
+    // An old file that another program holds is not opened, and its access is not carried
+    // here: the only host whose programs hold files carries it as it puts the page in place.
     if (error == 0 && (old == kNoFile || Host().carryAccess(old, file.file) == 0)) {
         CloseQuietly(old);
         return std::nullopt;

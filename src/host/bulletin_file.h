@@ -8,7 +8,8 @@
 #include "data/failure.h"
 
 // The run's one bulletin. The page replaces an old bulletin only once it is complete, so
-// a failed run leaves yesterday's page as it was.
+// a failed run leaves yesterday's page as it was; only a failure to make the replacement
+// lasting (the directory's sync) is reported with the new page already in place.
 
 // Makes ready to write the bulletin `name`; an existing one is not touched yet. A name
 // that leads to one of `boardFiles`, which the page must never replace, is refused.
