@@ -106,7 +106,7 @@ std::optional<Failure> FollowLink(Walk& walk, WalkedName& at, const Component& e
     Push(walk, target, true);
     if (target[0] == '/') {
         Replace(at.directory, open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        at.directoryName = "/";
+        at.directoryName.assign(1, '/');  // not = "/", which GCC 12 warns of wrongly
     }
     return std::nullopt;
 }
@@ -201,7 +201,7 @@ Result<WalkedName> WalkName(const std::string& name, const char* operation, Dire
     WalkedName at;
     bool absolute = name[0] == '/';
     at.directory = open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    at.directoryName = absolute ? "/" : ".";
+    at.directoryName.assign(1, absolute ? '/' : '.');
     if (at.directory < 0) return WalkFailure(walk, name, errno);
     Push(walk, absolute ? name.substr(1) : name, false);
     while (!walk.left.empty()) {
