@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times vantle against cat reading the same files, side by side with hyperfine:
-#   1. the sample board: vantle writing its page, against cat of the board's three files
-#      into a file in the same output directory;
+#   1. the sample board: vantle writing its page, against the board's three files put
+#      one after another into a file in the same output directory, synced and renamed as
+#      vantle puts its page in place (bench/synced_cat.cpp);
 #   2. a board whose Laston.Dat holds 2,000,000 records (148 MB, made here in a temporary
 #      directory): vantle, against cat of that file to /dev/null.
 # Then the ratios, the targets, and each vantle run's peak memory (GNU time).
@@ -14,6 +15,7 @@ need() { echo "bench/run.sh needs $1: apt-get install $2" >&2; exit 1; }
 command -v hyperfine >/dev/null || need hyperfine hyperfine
 [ -x /usr/bin/time ] || need "GNU time" time
 command -v python3 >/dev/null || need python3 python3
+command -v c++ >/dev/null || need "a C++ compiler" g++
 
 if [ -n "$given" ]; then
     [ -x "$given" ] || { echo "bench/run.sh: $given is no program" >&2; exit 1; }
@@ -27,6 +29,7 @@ sample=$PWD/examples/board
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/out"
+c++ -O2 -o "$work/synced_cat" bench/synced_cat.cpp
 
 # The large board: the sample's files, with its five callers repeated 400,000 times.
 large=$work/large
@@ -41,8 +44,8 @@ export SOURCE_DATE_EPOCH=732143107 TZ=UTC
 cd "$sample"
 hyperfine -N --warmup 20 --runs 500 --export-json "$work/small.json" \
     --command-name "vantle, sample board" "$vantle 4 $work/out/VANTLE.ANS" \
-    --command-name "cat, sample board" --output "$work/out/cat.out" \
-    "cat Status.Dat DATA/Laston.Dat DATA/Zlog.Dat"
+    --command-name "cat, sample board, synced" \
+    "$work/synced_cat $work/out/cat.out Status.Dat DATA/Laston.Dat DATA/Zlog.Dat"
 cd "$large"
 hyperfine -N --warmup 5 --runs 50 --export-json "$work/large.json" \
     --command-name "vantle, 2,000,000 callers" "$vantle 4 $work/out/VANTLE.ANS" \
