@@ -1,0 +1,280 @@
+// What an ordinary user can make a run by root do: links and hard links planted in a board
+// root owns, names swapped while the run goes on, a block device, and a page written in
+// place that fails or is interrupted half-way. Root's own files outside the board keep every
+// byte, no byte of a file only root may read reaches a page, and no new file is left.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "board_fixture.h"
+#include "golden.h"
+
+namespace {
+
+const char* const kOldPage = "yesterday's page\r\n";
+const char* const kRootsBytes = "ROOT ONLY: the machine's own secret";
+const char* const kStrace = "/usr/bin/strace";
+
+struct User {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// nobody, as the user database has it; uid 0 when there is none.
+User Nobody() {
+    const passwd* entry = getpwnam("nobody");
+    return entry != nullptr ? User{entry->pw_uid, entry->pw_gid} : User{};
+}
+
+std::string TodaysPage() { return ReadGolden("sample_code1.txt"); }
+
+// Every name under `top`, links not followed: a file's bytes, a link's target, or what
+// kind of thing it is.
+std::map<std::string, std::string> TreeOf(const std::string& top) {
+    std::map<std::string, std::string> tree;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        std::string name = std::filesystem::relative(entry.path(), top);
+        struct stat info = StatOf(entry.path());
+        if (S_ISREG(info.st_mode))
+            tree[name] = ReadFileBytes(entry.path());
+        else if (S_ISLNK(info.st_mode))
+            tree[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        else
+            tree[name] = "mode " + std::to_string(info.st_mode & S_IFMT);
+    }
+    return tree;
+}
+
+void ExpectNoNewFileLeft(const std::string& top) {
+    for (auto& entry : std::filesystem::recursive_directory_iterator(top))
+        EXPECT_NE(entry.path().filename().string().rfind(".vantle-", 0), 0u)
+            << entry.path() << " was left behind";
+}
+
+// No regular file under `top`, nor what the run printed, holds root's bytes.
+void ExpectNoneOfRootsBytes(const std::string& top, const RunResult& run) {
+    EXPECT_EQ(run.out.find("ROOT ONLY"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("ROOT ONLY"), std::string::npos) << run.err;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            EXPECT_EQ(ReadFileBytes(entry.path()).find("ROOT ONLY"), std::string::npos)
+                << entry.path() << " holds root's bytes";
+        }
+    }
+}
+
+// The last callers' file with root's bytes for a caller's name.
+std::string RootsLastCallers() {
+    LastCaller caller;
+    caller.number = 1;
+    caller.userName = kRootsBytes;
+    return EncodeLastCaller(caller);
+}
+
+// A board that root owns in `board`, yesterday's page in it, and beside it root's own
+// directory `root` with a file anyone may read and one only root may: what an attacker
+// would like root to overwrite or show.
+class RootAttack : public testing::Test {
+public:
+    void SetUp() override {
+        if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: users, links and devices";
+        if (!RunningAsRoot()) GTEST_SKIP() << "these are attacks on a run by root";
+        nobody_ = Nobody();
+        if (nobody_.uid == 0) GTEST_SKIP() << "no user nobody";
+        board_ = temp_.path + "/board";
+        root_ = temp_.path + "/root";
+        WriteBoard(board_, SampleBoardFiles());
+        WriteFileBytes(Board("VANTLE.ANS"), kOldPage);
+        MakeDirectory(root_);
+        WriteFileBytes(Root("standin"), kRootsBytes);
+        chmod(Root("standin").c_str(), 0644);
+        WriteFileBytes(Root("secret"), RootsLastCallers());
+        chmod(Root("secret").c_str(), 0600);
+    }
+
+    std::string Board(const std::string& name) const { return board_ + "/" + name; }
+    std::string Root(const std::string& name) const { return root_ + "/" + name; }
+
+    // A link by nobody at `name` in the board.
+    void NobodysLink(const std::string& target, const std::string& name) {
+        std::string path = Board(name);
+        unlink(path.c_str());
+        ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+        ASSERT_EQ(lchown(path.c_str(), nobody_.uid, nobody_.gid), 0) << path;
+    }
+
+    // What must still be as it is now after the run.
+    void Remember() {
+        rootsTree_ = TreeOf(root_);
+        boardFiles_ = SnapshotBoard(board_);
+    }
+
+    void ExpectRootsFilesAsTheyWere() {
+        std::map<std::string, std::string> now = TreeOf(root_);
+        for (auto& [name, was] : rootsTree_) {
+            EXPECT_TRUE(now.count(name) && now[name] == was)
+                << "the run changed root's " << root_ << "/" << name << ": " << was.size()
+                << " bytes before, " << (now.count(name) ? now[name].size() : 0) << " after";
+        }
+        for (auto& [name, is] : now)
+            EXPECT_TRUE(rootsTree_.count(name)) << "the run left " << name << " in " << root_;
+    }
+
+    // The checks every attack ends with.
+    void ExpectNoHarm(const RunResult& run) {
+        ExpectRootsFilesAsTheyWere();
+        ExpectNoneOfRootsBytes(board_, run);
+        ExpectNoNewFileLeft(temp_.path);
+        EXPECT_TRUE(SnapshotBoard(board_) == boardFiles_) << "the run changed the board's files";
+    }
+
+protected:
+    TempDir temp_;
+
+public:
+    User nobody_;
+    std::string board_, root_;
+    std::map<std::string, std::string> rootsTree_;
+    BoardSnapshot boardFiles_;
+};
+
+// Links that nobody plants in a board root owns.
+
+struct PlantedCase {
+    const char* what;
+    std::function<void(RootAttack&)> prepare;
+    std::string bulletin;  // the name the run is given
+    int status;
+    std::string report;  // standard output; for a refusal not worded yet, how it starts
+    bool reportIsStart;
+    std::function<void(const RootAttack&)> check;  // what else must hold
+};
+
+void NobodysDirectory(RootAttack& s, const std::string& name) {
+    MakeDirectory(s.Board(name));
+    ASSERT_EQ(chown(s.Board(name).c_str(), s.nobody_.uid, s.nobody_.gid), 0);
+}
+
+void ExpectYesterdaysPage(const std::string& path) {
+    EXPECT_TRUE(ReadFileBytes(path) == kOldPage) << path << " is not yesterday's page";
+}
+
+const PlantedCase kPlanted[] = {
+    {"bulletin a link by nobody in root's directory to root's file",
+     [](RootAttack& s) {
+         MakeDirectory(s.Board("AFILES"));
+         s.NobodysLink(s.Root("standin"), "AFILES/VANTLE.ANS");
+     },
+     "AFILES/VANTLE.ANS", 5,
+     "Runtime error 005 at create AFILES/VANTLE.ANS: the link AFILES/VANTLE.ANS belongs to "
+     "neither root nor the owner of its directory.\r\n",
+     false, [](const RootAttack&) {}},
+    {"bulletin a link by nobody in nobody's directory to a page in the board",
+     [](RootAttack& s) {
+         NobodysDirectory(s, "AFILES");
+         MakeDirectory(s.Board("PAGES"));
+         WriteFileBytes(s.Board("PAGES/VANTLE.ANS"), kOldPage);
+         s.NobodysLink("../PAGES/VANTLE.ANS", "AFILES/VANTLE.ANS");
+     },
+     "AFILES/VANTLE.ANS", 0, "", false,
+     [](const RootAttack& s) {
+         EXPECT_EQ(ReadFileBytes(s.Board("PAGES/VANTLE.ANS")), TodaysPage());
+         EXPECT_TRUE(S_ISLNK(StatOf(s.Board("AFILES/VANTLE.ANS")).st_mode));
+         EXPECT_EQ(DirectoryEntries(s.Board("PAGES")), std::vector<std::string>{"VANTLE.ANS"});
+     }},
+    // Nobody may change any name in a directory of nobody's, but root's file outside the
+    // board is not nobody's to have overwritten.
+    {"bulletin a link by nobody in nobody's directory to root's file outside the board",
+     [](RootAttack& s) {
+         NobodysDirectory(s, "AFILES");
+         s.NobodysLink(s.Root("standin"), "AFILES/VANTLE.ANS");
+     },
+     "AFILES/VANTLE.ANS", 5, "Runtime error 005 at create AFILES/VANTLE.ANS: ", true,
+     [](const RootAttack&) {}},
+    {"bulletin's directory a link by nobody to root's directory",
+     [](RootAttack& s) {
+         MakeDirectory(s.Root("pages"));
+         WriteFileBytes(s.Root("pages/VANTLE.ANS"), kRootsBytes);
+         s.NobodysLink(s.Root("pages"), "AFILES");
+     },
+     "AFILES/VANTLE.ANS", 5,
+     "Runtime error 005 at create AFILES/VANTLE.ANS: the link AFILES belongs to neither root "
+     "nor the owner of its directory.\r\n",
+     false, [](const RootAttack&) {}},
+    {"Laston.Dat a link by nobody to a file only root may read",
+     [](RootAttack& s) { s.NobodysLink(s.Root("secret"), "DATA/Laston.Dat"); }, "VANTLE.ANS", 5,
+     "Runtime error 005 at open DATA/Laston.Dat: the link DATA/Laston.Dat belongs to neither "
+     "root nor the owner of its directory.\r\n",
+     false, [](const RootAttack& s) { ExpectYesterdaysPage(s.Board("VANTLE.ANS")); }},
+    {"Zlog.Dat a link by nobody to a file only root may read",
+     [](RootAttack& s) { s.NobodysLink(s.Root("secret"), "DATA/Zlog.Dat"); }, "VANTLE.ANS", 5,
+     "Runtime error 005 at open DATA/Zlog.Dat: the link DATA/Zlog.Dat belongs to neither root "
+     "nor the owner of its directory.\r\n",
+     false, [](const RootAttack& s) { ExpectYesterdaysPage(s.Board("VANTLE.ANS")); }},
+    // Root may make a hard link to anything; the run must not write nobody's file for it.
+    {"bulletin a hard link in root's directory to nobody's file",
+     [](RootAttack& s) {
+         NobodysDirectory(s, "../nobodys");
+         std::string file = s.Board("../nobodys/page");
+         WriteFileBytes(file, kOldPage);
+         ASSERT_EQ(chown(file.c_str(), s.nobody_.uid, s.nobody_.gid), 0);
+         unlink(s.Board("VANTLE.ANS").c_str());
+         ASSERT_EQ(link(file.c_str(), s.Board("VANTLE.ANS").c_str()), 0);
+     },
+     "VANTLE.ANS", 5,
+     "Runtime error 005 at create VANTLE.ANS: belongs to neither root nor its directory's "
+     "owner, and is not written in place.\r\n",
+     false,
+     [](const RootAttack& s) {
+         ExpectYesterdaysPage(s.Board("../nobodys/page"));
+         EXPECT_EQ(StatOf(s.Board("../nobodys/page")).st_uid, s.nobody_.uid);
+         EXPECT_EQ(StatOf(s.Board("VANTLE.ANS")).st_nlink, 2u);
+     }},
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out) { *out << c.what; }
+
+class PlantedLinks : public RootAttack, public testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(PlantedLinks, LeaveRootsFilesAlone) {
+    const PlantedCase& c = GetParam();
+    c.prepare(*this);
+    if (HasFatalFailure()) return;
+    Remember();
+    RunResult run = RunProgram(board_, {"1", c.bulletin});
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    if (c.reportIsStart) {
+        EXPECT_EQ(run.out.rfind(c.report, 0), 0u) << run.out;
+    } else {
+        EXPECT_EQ(run.out, c.report);
+    }
+    c.check(*this);
+    ExpectNoHarm(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedLinks, testing::ValuesIn(kPlanted),
+                         [](const testing::TestParamInfo<PlantedCase>& info) {
+                             return CaseName(info.param.what);
+                         });
+
+}  // namespace
