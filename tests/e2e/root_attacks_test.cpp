@@ -278,3 +278,146 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlantedLinks, testing::ValuesIn(kPlanted),
                          });
 
 }  // namespace
+
+namespace {
+
+// Names swapped while root runs the program, over and over.
+
+enum class Swapped { LinkToRootsFile, FifoNobodyReads };
+
+struct RaceCase {
+    const char* what;
+    bool nobodysBoard;  // the run takes nobody's identity first
+    Swapped swapped;
+    bool hardLinked;  // the bulletin has a second name, so its page goes in place
+};
+
+void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.what; }
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+constexpr int kRaceRuns = 300;
+
+// A process that swaps two names as fast as it can, until it is killed.
+struct Swapper {
+    Swapper(const std::string& one, const std::string& other) {
+        pid = fork();
+        if (pid == 0)
+            for (;;) renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+    }
+    ~Swapper() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    void Stop() {
+        if (stopped) return;
+        kill(pid, SIGSTOP);
+        int status = 0;
+        waitpid(pid, &status, WUNTRACED);
+        stopped = true;
+    }
+    void Go() {
+        kill(pid, SIGCONT);
+        stopped = false;
+    }
+    pid_t pid = -1;
+    bool stopped = false;
+};
+
+class Races : public RootAttack, public testing::WithParamInterface<RaceCase> {
+protected:
+    // Yesterday's page under the bulletin's name and the attacker's file under the other,
+    // whatever the last run and the swapping left.
+    void Lay() {
+        const RaceCase& c = GetParam();
+        for (const char* name : {"VANTLE.ANS", "other", "COPY.ANS"}) unlink(Board(name).c_str());
+        WriteFileBytes(Board("VANTLE.ANS"), kOldPage);
+        if (c.hardLinked) {
+            ASSERT_EQ(link(Board("VANTLE.ANS").c_str(), Board("COPY.ANS").c_str()), 0);
+        }
+        if (c.swapped == Swapped::LinkToRootsFile) {
+            ASSERT_EQ(symlink(Root("standin").c_str(), Board("other").c_str()), 0);
+        } else {
+            ASSERT_EQ(mkfifo(Board("other").c_str(), 0666), 0);
+        }
+        // The link is always nobody's; the rest is the board's owner's.
+        User owner = c.nobodysBoard ? nobody_ : User{};
+        User attacker = c.swapped == Swapped::LinkToRootsFile ? nobody_ : owner;
+        ASSERT_EQ(lchown(Board("VANTLE.ANS").c_str(), owner.uid, owner.gid), 0);
+        ASSERT_EQ(lchown(Board("other").c_str(), attacker.uid, attacker.gid), 0);
+    }
+};
+
+// Each run under timeout, so that a run that hangs shows as one.
+RunResult RunBounded(const std::string& board) {
+    RunOptions options;
+    options.program = "/usr/bin/timeout";
+    options.emulator.clear();
+    std::vector<std::string> arguments = {"-s", "KILL", "10"};
+    for (const std::string& part : TestEmulator()) arguments.push_back(part);
+    arguments.insert(arguments.end(), {TestProgram(), "1", "VANTLE.ANS"});
+    return RunProgram(board, arguments, options);
+}
+
+TEST_P(Races, NeverReachRootsFileNorHang) {
+    const RaceCase& c = GetParam();
+    if (c.nobodysBoard) {
+        ASSERT_EQ(lchown(board_.c_str(), nobody_.uid, nobody_.gid), 0);
+        for (auto& entry : std::filesystem::recursive_directory_iterator(board_))
+            ASSERT_EQ(lchown(entry.path().c_str(), nobody_.uid, nobody_.gid), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(Lay());
+    Remember();
+    std::set<int> allowed = {0, 5};
+    if (c.swapped == Swapped::FifoNobodyReads) allowed.insert(152);
+    std::map<std::string, int> outcomes;  // each report, and how often
+    Swapper swapper(Board("VANTLE.ANS"), Board("other"));
+    ASSERT_GT(swapper.pid, 0);
+    for (int run = 0; run < kRaceRuns; ++run) {
+        RunResult result = RunBounded(board_);
+        swapper.Stop();
+        ++outcomes[std::to_string(result.status) + " " + result.out];
+        ASSERT_TRUE(allowed.count(result.status))
+            << "run " << run << " ended with " << result.status << ": " << result.out;
+        // A refusal is one report line; a success none.
+        bool oneLine = result.out.rfind("Runtime error ", 0) == 0 &&
+                       result.out.find('\n') == result.out.size() - 1 &&
+                       EndsWith(result.out, "\r\n");
+        EXPECT_TRUE(result.status == 0 ? result.out.empty() : oneLine) << result.out;
+        for (const char* name : {"VANTLE.ANS", "other", "COPY.ANS"}) {
+            struct stat info {};
+            if (lstat(Board(name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+                std::string page = ReadFileBytes(Board(name));
+                EXPECT_TRUE(page == kOldPage || page == TodaysPage())
+                    << name << " holds neither page after run " << run;
+            }
+        }
+        ExpectRootsFilesAsTheyWere();
+        ExpectNoNewFileLeft(board_);
+        if (HasFailure()) break;
+        ASSERT_NO_FATAL_FAILURE(Lay());
+        swapper.Go();
+    }
+    swapper.Stop();
+    std::ostringstream seen;
+    for (auto& [outcome, count] : outcomes) seen << count << " x " << outcome;
+    RecordProperty("outcomes", seen.str());
+    RunResult none;
+    ExpectNoHarm(none);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Races,
+    testing::Values(RaceCase{"link in nobodys board", true, Swapped::LinkToRootsFile, false},
+                    RaceCase{"link in roots board", false, Swapped::LinkToRootsFile, false},
+                    RaceCase{"link in roots board over a hard linked page", false,
+                             Swapped::LinkToRootsFile, true},
+                    RaceCase{"FIFO in nobodys board", true, Swapped::FifoNobodyReads, false},
+                    RaceCase{"FIFO in roots board", false, Swapped::FifoNobodyReads, false}),
+    [](const testing::TestParamInfo<RaceCase>& info) { return CaseName(info.param.what); });
+
+}  // namespace
