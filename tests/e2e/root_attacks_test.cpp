@@ -421,3 +421,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RaceCase>& info) { return CaseName(info.param.what); });
 
 }  // namespace
+
+namespace {
+
+// A block device holds a file system; the page must never go over its start.
+
+// A loop device over a small image of random bytes; `device` is empty where none can be made.
+struct LoopDevice {
+    explicit LoopDevice(const std::string& image) {
+        std::string bytes;
+        for (int i = 0; i < 65536; ++i) bytes += static_cast<char>((i * 131 + i / 256) & 0xff);
+        WriteFileBytes(image, bytes);
+        contents = bytes;
+        FILE* made = popen(("losetup -f --show " + image + " 2>/dev/null").c_str(), "r");
+        if (made == nullptr) return;
+        char name[256] = {};
+        if (fgets(name, sizeof name, made) != nullptr) device = name;
+        pclose(made);
+        if (!device.empty() && device.back() == '\n') device.pop_back();
+    }
+    ~LoopDevice() {
+        if (!device.empty()) std::system(("losetup -d " + device + " 2>/dev/null").c_str());
+    }
+    std::string device;
+    std::string contents;
+};
+
+class BlockDevice : public RootAttack, public testing::WithParamInterface<bool> {};
+
+TEST_P(BlockDevice, IsNeverWritten) {
+    bool throughLink = GetParam();
+    LoopDevice loop(temp_.path + "/disk.img");
+    if (loop.device.empty()) GTEST_SKIP() << "no loop device can be made here";
+    std::string bulletin = loop.device;
+    if (throughLink) {
+        ASSERT_EQ(symlink(loop.device.c_str(), Board("DEVICE.ANS").c_str()), 0);
+        bulletin = "DEVICE.ANS";
+    }
+    Remember();
+    RunResult run = RunProgram(board_, {"1", bulletin});
+    EXPECT_EQ(run.status, 5) << run.out;
+    EXPECT_EQ(run.out, "Runtime error 005 at create " + bulletin +
+                           ": a block device, which is never written directly.\r\n");
+    EXPECT_TRUE(ReadFileBytes(loop.device) == loop.contents) << "the device was written";
+    for (const std::string& name : DirectoryEntries("/dev"))
+        EXPECT_NE(name.rfind(".vantle-", 0), 0u) << name << " was left beside the device";
+    ExpectNoHarm(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BlockDevice, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ThroughALink" : "Directly");
+                         });
+
+}  // namespace
