@@ -475,3 +475,160 @@ INSTANTIATE_TEST_SUITE_P(Names, BlockDevice, testing::Bool(),
                          });
 
 }  // namespace
+
+namespace {
+
+// A page written in place, the old bulletin having a second name, with strace failing one
+// of the calls: both names hold yesterday's page after the run, byte for byte.
+
+struct InPlaceFault {
+    const char* what;
+    std::vector<std::string> inject;  // strace's -e arguments
+    std::string oldPage;
+    std::string report;
+};
+
+// Where the file system cannot reserve room, as ext2 cannot.
+const char* const kNoReserve = "inject=fallocate:error=EOPNOTSUPP";
+const std::string kLongOldPage = std::string(6000, 'o') + "\r\n";
+
+const InPlaceFault kFaults[] = {
+    {"new length refused",
+     {"inject=ftruncate:error=EIO:when=1"},
+     kOldPage,
+     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+    {"new length refused for a longer old page",
+     {"inject=ftruncate:error=EIO:when=1"},
+     kLongOldPage,
+     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+    {"page write refused",
+     {"inject=pwrite64:error=EIO:when=1"},
+     kOldPage,
+     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+    {"page write refused over a longer old page",
+     {"inject=pwrite64:error=EIO:when=1"},
+     kLongOldPage,
+     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+    {"page sync refused",
+     {"inject=fsync:error=EIO:when=1"},
+     kOldPage,
+     "Runtime error 160 at sync VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+    {"no room reserved and the part past the old end refused",
+     {kNoReserve, "inject=pwrite64:error=EIO:when=1"},
+     kOldPage,
+     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+    {"no room reserved and the new length refused",
+     {kNoReserve, "inject=ftruncate:error=EIO:when=1"},
+     kOldPage,
+     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+    {"no room reserved and the page write refused",
+     {kNoReserve, "inject=pwrite64:error=EIO:when=2"},
+     kOldPage,
+     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+};
+
+void PrintTo(const InPlaceFault& c, std::ostream* out) { *out << c.what; }
+
+class InPlaceFaults : public RootAttack, public testing::WithParamInterface<InPlaceFault> {};
+
+TEST_P(InPlaceFaults, PutYesterdaysPageBack) {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    const InPlaceFault& c = GetParam();
+    WriteFileBytes(Board("VANTLE.ANS"), c.oldPage);
+    ASSERT_EQ(link(Board("VANTLE.ANS").c_str(), Board("COPY.ANS").c_str()), 0);
+    ino_t inode = StatOf(Board("VANTLE.ANS")).st_ino;
+    Remember();
+    std::vector<std::string> trace = {"-f", "-o", "/dev/null"};
+    for (const std::string& inject : c.inject) trace.insert(trace.end(), {"-e", inject});
+    TracedRun traced = UnderStrace(trace, {"1", "VANTLE.ANS"});
+    RunResult run = RunProgram(board_, traced.arguments, traced.options);
+    EXPECT_EQ(run.status, 160) << run.out << run.err;
+    EXPECT_EQ(run.out, c.report);
+    for (const char* name : {"VANTLE.ANS", "COPY.ANS"}) {
+        std::string page = ReadFileBytes(Board(name));
+        EXPECT_TRUE(page == c.oldPage) << name << " holds " << page.size() << " bytes that begin "
+                                       << page.substr(0, 24) << ", not yesterday's page";
+    }
+    EXPECT_EQ(StatOf(Board("VANTLE.ANS")).st_ino, inode);
+    EXPECT_EQ(DirectoryEntries(board_),
+              (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
+    ExpectNoHarm(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, InPlaceFaults, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<InPlaceFault>& info) {
+                             return CaseName(info.param.what);
+                         });
+
+// A signal sent while a call of the page written in place is held: it waits until the
+// page is on the disk, so the bulletin is one page or the other, never a mixture.
+
+struct HeldCase {
+    const char* call;
+    int signal;
+    // Whether the run has reached the held call, from the bulletin as it stands.
+    std::function<bool(const struct stat& before, const std::string& path)> reached;
+};
+
+bool LengthSet(const struct stat&, const std::string& path) {
+    return static_cast<std::size_t>(StatOf(path).st_size) == TodaysPage().size();
+}
+
+bool RoomReserved(const struct stat& before, const std::string& path) {
+    return StatOf(path).st_blocks > before.st_blocks;
+}
+
+bool PageWritten(const struct stat&, const std::string& path) {
+    return ReadFileBytes(path) == TodaysPage();
+}
+
+void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.call << " " << c.signal; }
+
+class HeldInPlace : public RootAttack, public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldInPlace, EndsByTheSignalWithOnePageWhole) {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    const HeldCase& c = GetParam();
+    ASSERT_EQ(link(Board("VANTLE.ANS").c_str(), Board("COPY.ANS").c_str()), 0);
+    struct stat before = StatOf(Board("COPY.ANS"));
+    Remember();
+    TracedRun traced =
+        UnderStrace({"-f", "-o", "/dev/null", "-e",
+                     "inject=" + std::string(c.call) + ":delay_enter=2000000:when=1"},
+                    {"1", "VANTLE.ANS"});
+    traced.options.noCoreDumps = true;
+    StartedRun started = StartProgram(board_, traced.arguments, traced.options);
+    int program = TracedProgramOf(started.pid);
+    bool reached = false;
+    for (int tries = 0; tries < 150 && !reached; ++tries) {
+        reached = c.reached(before, Board("COPY.ANS"));
+        if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (program > 0) kill(program, c.signal);
+    RunResult run = FinishProgram(started);
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(reached) << "the run never reached the held " << c.call;
+
+    EXPECT_EQ(run.status, 128 + c.signal) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+    std::string page = ReadFileBytes(Board("VANTLE.ANS"));
+    EXPECT_TRUE(page == TodaysPage() || page == kOldPage)
+        << "the bulletin is a mixture of " << page.size() << " bytes";
+    EXPECT_TRUE(ReadFileBytes(Board("COPY.ANS")) == page);
+    EXPECT_EQ(DirectoryEntries(board_),
+              (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
+    ExpectNoHarm(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, HeldInPlace,
+                         testing::Values(HeldCase{"ftruncate", SIGTERM, RoomReserved},
+                                         HeldCase{"ftruncate", SIGHUP, RoomReserved},
+                                         HeldCase{"pwrite64", SIGTERM, LengthSet},
+                                         HeldCase{"pwrite64", SIGHUP, LengthSet},
+                                         HeldCase{"fsync", SIGTERM, PageWritten}),
+                         [](const testing::TestParamInfo<HeldCase>& info) {
+                             return std::string(info.param.call) + "_" +
+                                    sigabbrev_np(info.param.signal);
+                         });
+
+}  // namespace
