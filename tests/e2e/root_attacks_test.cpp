@@ -693,4 +693,40 @@ TEST_F(RootAttack, FullExt2DiskLeavesAPageWrittenInPlaceWhole) {
     ExpectNoHarm(run);
 }
 
+// An append-only directory lets no new file be renamed or removed; the page goes into
+// the old file, night after night.
+TEST_F(RootAttack, AppendOnlyDirectoryGetsThePageInPlaceEveryRun) {
+    std::string pages = Board("PAGES");
+    MakeDirectory(pages);
+    WriteFileBytes(pages + "/VANTLE.ANS", kOldPage);
+    int directory = open(pages.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    int flags = 0;
+    bool set = ioctl(directory, FS_IOC_GETFLAGS, &flags) == 0 &&
+               (flags |= FS_APPEND_FL, ioctl(directory, FS_IOC_SETFLAGS, &flags) == 0);
+    struct Unset {
+        int directory;
+        ~Unset() {
+            int flags = 0;
+            if (ioctl(directory, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_APPEND_FL;
+                ioctl(directory, FS_IOC_SETFLAGS, &flags);
+            }
+            close(directory);
+        }
+    } unset{directory};
+    if (!set) GTEST_SKIP() << "the file system of " << pages << " has no append-only flag";
+    ino_t inode = StatOf(pages + "/VANTLE.ANS").st_ino;
+    Remember();
+    for (int night = 1; night <= 2; ++night) {
+        RunResult run = RunProgram(board_, {"1", "PAGES/VANTLE.ANS"});
+        EXPECT_EQ(run.status, 0) << "run " << night << ": " << run.out;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(ReadFileBytes(pages + "/VANTLE.ANS") == TodaysPage()) << "run " << night;
+        EXPECT_EQ(StatOf(pages + "/VANTLE.ANS").st_ino, inode);
+        EXPECT_EQ(DirectoryEntries(pages), std::vector<std::string>{"VANTLE.ANS"});
+        ExpectNoHarm(run);
+    }
+}
+
 }  // namespace
