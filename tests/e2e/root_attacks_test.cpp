@@ -729,4 +729,33 @@ TEST_F(RootAttack, AppendOnlyDirectoryGetsThePageInPlaceEveryRun) {
     }
 }
 
+// A page put in place by a rename is lasting only once its directory is synced too.
+TEST_F(RootAttack, DirectoryIsSyncedAfterTheRename) {
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    std::string tracePath = temp_.path + "/trace";
+    TracedRun traced =
+        UnderStrace({"-f", "-y", "-o", tracePath, "-e", "trace=renameat,renameat2,fsync,openat"},
+                    {"1", "VANTLE.ANS"});
+    Remember();
+    RunResult run = RunProgram(board_, traced.arguments, traced.options);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(Board("VANTLE.ANS")), TodaysPage());
+    std::string directory = std::filesystem::canonical(board_);
+    std::istringstream lines(ReadFileBytes(tracePath));
+    bool renamed = false, syncedAfter = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("rename") != std::string::npos &&
+            line.find("\"VANTLE.ANS\"") != std::string::npos && EndsWith(line, "= 0"))
+            renamed = true;
+        if (renamed && line.find("fsync(") != std::string::npos &&
+            line.find("<" + directory + ">) = 0") != std::string::npos)
+            syncedAfter = true;
+    }
+    EXPECT_TRUE(renamed) << ReadFileBytes(tracePath);
+    EXPECT_TRUE(syncedAfter) << "no sync of " << directory << " after the rename:\n"
+                             << ReadFileBytes(tracePath);
+    ExpectNoHarm(run);
+}
+
 }  // namespace
