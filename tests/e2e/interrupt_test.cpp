@@ -2,12 +2,10 @@
 // signal that would end the run removes the new file first, and the old bulletin stays.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "board_fixture.h"
@@ -23,35 +21,6 @@ StartedRun StartHeldAtSync(const std::string& directory) {
                                    {"1", "VANTLE.ANS"});
     traced.options.noCoreDumps = true;
     return StartProgram(directory, traced.arguments, traced.options);
-}
-
-// Whether a child of strace is the traced program rather than a copy of strace itself,
-// which strace forks for a moment at its start to try what the kernel can do.
-bool IsTracedProgram(const std::string& pid) {
-    std::ifstream commandLine("/proc/" + pid + "/cmdline");
-    std::string first;
-    return std::getline(commandLine, first, '\0') && first != kStrace;
-}
-
-// The traced program: the child of strace.
-int ProgramOf(int tracer) {
-    for (int tries = 0; tries < 500; ++tries) {
-        if (DIR* processes = opendir("/proc")) {
-            while (dirent* entry = readdir(processes)) {
-                std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-                std::string pid, name, state;
-                int parent = 0;
-                if (stat >> pid >> name >> state >> parent && parent == tracer &&
-                    IsTracedProgram(pid)) {
-                    closedir(processes);
-                    return std::stoi(pid);
-                }
-            }
-            closedir(processes);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
 }
 
 bool WaitForNewFile(const std::string& directory, std::size_t entriesBefore) {
@@ -82,7 +51,7 @@ TEST_P(Interrupted, EndsTheRunAndRemovesTheNewFile) {
 
     StartedRun run = StartHeldAtSync(temp.path);
     ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
-    int program = ProgramOf(run.pid);
+    int program = TracedProgramOf(run.pid);
     ASSERT_GT(program, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on to the sync
     for (int sent = 0; sent < c.count; ++sent) kill(program, c.signal);

@@ -301,6 +301,38 @@ TracedRun UnderStrace(const std::vector<std::string>& trace,
     return run;
 }
 
+namespace {
+
+// Whether a child of strace is the traced program rather than a copy of strace itself,
+// which strace forks for a moment at its start to try what the kernel can do.
+bool IsTracedProgram(const std::string& pid) {
+    std::ifstream commandLine("/proc/" + pid + "/cmdline");
+    std::string first;
+    return std::getline(commandLine, first, '\0') && first != "/usr/bin/strace";
+}
+
+}  // namespace
+
+int TracedProgramOf(int tracer) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (DIR* processes = opendir("/proc")) {
+            while (dirent* entry = readdir(processes)) {
+                std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+                std::string pid, name, state;
+                int parent = 0;
+                if (stat >> pid >> name >> state >> parent && parent == tracer &&
+                    IsTracedProgram(pid)) {
+                    closedir(processes);
+                    return std::stoi(pid);
+                }
+            }
+            closedir(processes);
+        }
+        usleep(10000);
+    }
+    return -1;
+}
+
 StartedRun StartProgram(const std::string& directory, const std::vector<std::string>& arguments,
                         const RunOptions& options) {
     std::string capture = std::filesystem::temp_directory_path() / "vantle-run-XXXXXX";

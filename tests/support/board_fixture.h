@@ -97,6 +97,8 @@ struct TracedRun {
 };
 TracedRun UnderStrace(const std::vector<std::string>& trace,
                       const std::vector<std::string>& arguments);
+// The program that strace started as `tracer` runs, once it has started: its pid, or -1.
+int TracedProgramOf(int tracer);
 
 // Runs the built program (vantle unless the options say) in `directory` with
 // `arguments`, standard input closed.
