@@ -106,14 +106,15 @@ void DropNewFile(Bulletin& file) {
     RemoveNewFile(file);
 }
 
-// A run that may write any file writes in place only into a file that the directory's
-// owner could have written: no other user's file reached through a hard link.
+// A run that may write any file writes in place only a file of its directory's owner: never
+// one that another user's hard link, or a link in another user's directory, put there.
 std::optional<Failure> RefuseOthersFile(const Bulletin& file) {
     const FileIdentity& old = file.place.file;
     const FileIdentity& directory = file.place.directoryIdentity;
-    if (!RunsWithAllRights() || !old.ownerKnown || old.owner == 0) return std::nullopt;
+    if (!RunsWithAllRights() || !old.ownerKnown) return std::nullopt;
     if (directory.ownerKnown && old.owner == directory.owner) return std::nullopt;
-    return Refusal(file, "belongs to neither root nor its directory's owner, and is not written in place");
+    return Refusal(file, "belongs to another user than its directory's owner, and is not written "
+                         "in place");
 }
 
 // From here the page goes into the old bulletin itself, open as `old`, or, when it could
@@ -315,7 +316,7 @@ std::optional<Failure> ClaimRoom(Bulletin& file, std::string_view page, std::uin
     }
     // The new length is set before the first old byte changes: on a host where a reader's
     // mapping of the file refuses it, nothing has changed yet.
-    return SetSize(file, page.size());
+    return std::nullopt;
 }
 
 // After a failure that may have changed the old page: it is written back whole.
@@ -328,11 +329,14 @@ Failure PutBack(Bulletin& file, const std::string& old, Failure failure) {
     return failure;
 }
 
-// Claiming room changes no old byte, so a failure there leaves the old page as it was.
+// Claiming room changes no old byte, so a failure there leaves the old page as it was. A
+// new length refused may still have taken effect in part, as a file system that fails half
+// way through freeing the old end does: the old page is put back from then on.
 std::optional<Failure> OverwriteOldPage(Bulletin& file, std::string_view page,
                                         const std::string& old) {
     if (std::optional<Failure> failure = ClaimRoom(file, page, old.size())) return failure;
-    std::optional<Failure> failure = WriteAllAt(file, 0, page);
+    std::optional<Failure> failure = SetSize(file, page.size());
+    if (!failure) failure = WriteAllAt(file, 0, page);
     if (!failure) failure = Sync(file);
     if (failure) return PutBack(file, old, *failure);
     return std::nullopt;

@@ -186,9 +186,11 @@ const PlantedCase kPlanted[] = {
          s.NobodysLink(s.Root("standin"), "AFILES/VANTLE.ANS");
      },
      "AFILES/VANTLE.ANS", 5,
-     "Runtime error 005 at create AFILES/VANTLE.ANS: the link AFILES/VANTLE.ANS belongs to "
-     "neither root nor the owner of its directory.\r\n",
+     "Runtime error 005 at create AFILES/VANTLE.ANS: the link AFILES/VANTLE.ANS is another "
+     "user's, and a run as root follows only root's links.\r\n",
      false, [](const RootAttack&) {}},
+    // Even in a directory of nobody's, where nobody may change any name, nobody's link is
+    // not followed: it could lead anywhere, root's files outside the board among them.
     {"bulletin a link by nobody in nobody's directory to a page in the board",
      [](RootAttack& s) {
          NobodysDirectory(s, "AFILES");
@@ -196,21 +198,19 @@ const PlantedCase kPlanted[] = {
          WriteFileBytes(s.Board("PAGES/VANTLE.ANS"), kOldPage);
          s.NobodysLink("../PAGES/VANTLE.ANS", "AFILES/VANTLE.ANS");
      },
-     "AFILES/VANTLE.ANS", 0, "", false,
-     [](const RootAttack& s) {
-         EXPECT_EQ(ReadFileBytes(s.Board("PAGES/VANTLE.ANS")), TodaysPage());
-         EXPECT_TRUE(S_ISLNK(StatOf(s.Board("AFILES/VANTLE.ANS")).st_mode));
-         EXPECT_EQ(DirectoryEntries(s.Board("PAGES")), std::vector<std::string>{"VANTLE.ANS"});
-     }},
-    // Nobody may change any name in a directory of nobody's, but root's file outside the
-    // board is not nobody's to have overwritten.
+     "AFILES/VANTLE.ANS", 5,
+     "Runtime error 005 at create AFILES/VANTLE.ANS: the link AFILES/VANTLE.ANS is another "
+     "user's, and a run as root follows only root's links.\r\n",
+     false, [](const RootAttack& s) { ExpectYesterdaysPage(s.Board("PAGES/VANTLE.ANS")); }},
     {"bulletin a link by nobody in nobody's directory to root's file outside the board",
      [](RootAttack& s) {
          NobodysDirectory(s, "AFILES");
          s.NobodysLink(s.Root("standin"), "AFILES/VANTLE.ANS");
      },
-     "AFILES/VANTLE.ANS", 5, "Runtime error 005 at create AFILES/VANTLE.ANS: ", true,
-     [](const RootAttack&) {}},
+     "AFILES/VANTLE.ANS", 5,
+     "Runtime error 005 at create AFILES/VANTLE.ANS: the link AFILES/VANTLE.ANS is another "
+     "user's, and a run as root follows only root's links.\r\n",
+     false, [](const RootAttack&) {}},
     {"bulletin's directory a link by nobody to root's directory",
      [](RootAttack& s) {
          MakeDirectory(s.Root("pages"));
@@ -218,18 +218,18 @@ const PlantedCase kPlanted[] = {
          s.NobodysLink(s.Root("pages"), "AFILES");
      },
      "AFILES/VANTLE.ANS", 5,
-     "Runtime error 005 at create AFILES/VANTLE.ANS: the link AFILES belongs to neither root "
-     "nor the owner of its directory.\r\n",
+     "Runtime error 005 at create AFILES/VANTLE.ANS: the link AFILES is another user's, and a "
+     "run as root follows only root's links.\r\n",
      false, [](const RootAttack&) {}},
     {"Laston.Dat a link by nobody to a file only root may read",
      [](RootAttack& s) { s.NobodysLink(s.Root("secret"), "DATA/Laston.Dat"); }, "VANTLE.ANS", 5,
-     "Runtime error 005 at open DATA/Laston.Dat: the link DATA/Laston.Dat belongs to neither "
-     "root nor the owner of its directory.\r\n",
+     "Runtime error 005 at open DATA/Laston.Dat: the link DATA/Laston.Dat is another user's, "
+     "and a run as root follows only root's links.\r\n",
      false, [](const RootAttack& s) { ExpectYesterdaysPage(s.Board("VANTLE.ANS")); }},
     {"Zlog.Dat a link by nobody to a file only root may read",
      [](RootAttack& s) { s.NobodysLink(s.Root("secret"), "DATA/Zlog.Dat"); }, "VANTLE.ANS", 5,
-     "Runtime error 005 at open DATA/Zlog.Dat: the link DATA/Zlog.Dat belongs to neither root "
-     "nor the owner of its directory.\r\n",
+     "Runtime error 005 at open DATA/Zlog.Dat: the link DATA/Zlog.Dat is another user's, and "
+     "a run as root follows only root's links.\r\n",
      false, [](const RootAttack& s) { ExpectYesterdaysPage(s.Board("VANTLE.ANS")); }},
     // Root may make a hard link to anything; the run must not write nobody's file for it.
     {"bulletin a hard link in root's directory to nobody's file",
@@ -242,7 +242,7 @@ const PlantedCase kPlanted[] = {
          ASSERT_EQ(link(file.c_str(), s.Board("VANTLE.ANS").c_str()), 0);
      },
      "VANTLE.ANS", 5,
-     "Runtime error 005 at create VANTLE.ANS: belongs to neither root nor its directory's "
+     "Runtime error 005 at create VANTLE.ANS: belongs to another user than its directory's "
      "owner, and is not written in place.\r\n",
      false,
      [](const RootAttack& s) {
@@ -513,10 +513,11 @@ const InPlaceFault kFaults[] = {
      {"inject=fsync:error=EIO:when=1"},
      kOldPage,
      "Runtime error 160 at sync VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+    // The part past the old end is cut off again: no old byte ever changed.
     {"no room reserved and the part past the old end refused",
      {kNoReserve, "inject=pwrite64:error=EIO:when=1"},
      kOldPage,
-     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+     "Runtime error 160 at write VANTLE.ANS: Input/output error.\r\n"},
     {"no room reserved and the new length refused",
      {kNoReserve, "inject=ftruncate:error=EIO:when=1"},
      kOldPage,

@@ -189,8 +189,11 @@ struct InPlaceCase {
 const Fault kNoNewFile = {Call::CreateBeside, CodeFor(Condition::AccessDenied)};
 
 const InPlaceCase kInPlace[] = {
-    {"length_refused", {kNoNewFile, {Call::SetSize, Code(Condition::IoError)}},
-     ErrorNumber::WriteFault, nullptr},
+    // A length refused may have been set in part; the old page goes back all the same.
+    {"length_refused", {kNoNewFile, {Call::SetSize, Code(Condition::IoError), 1}},
+     ErrorNumber::WriteFault, "; the old page was put back"},
+    {"reserving_refused", {kNoNewFile, {Call::Reserve, Code(Condition::DiskFull)}},
+     ErrorNumber::DiskFull, nullptr},
     {"write_fails_after_the_first_byte",
      {kNoNewFile, {Call::WriteAt, Code(Condition::IoError), 1, 1}}, ErrorNumber::WriteFault,
      "; the old page was put back"},

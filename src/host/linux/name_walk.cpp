@@ -65,12 +65,10 @@ void Replace(int& descriptor, int with) {
     descriptor = with;
 }
 
-// A root run follows a link that the board's user made only where the user could have
-// made the link's target the same way.
-bool MayFollow(const Walk& walk, int directory, const struct stat& link) {
-    if (!walk.asRoot || link.st_uid == 0) return true;
-    struct stat holder;
-    return fstat(directory, &holder) == 0 && holder.st_uid == link.st_uid;
+// A run as root follows only root's own links: another user's link could lead it to any
+// file on the machine, to be written or shown, even from a directory that user owns.
+bool MayFollow(const Walk& walk, const struct stat& link) {
+    return !walk.asRoot || link.st_uid == 0;
 }
 
 bool OnProcFileSystem(int directory) {
@@ -94,11 +92,11 @@ std::optional<Failure> ReadLink(Walk& walk, int link, const WalkedName& at,
 // root for an absolute one.
 std::optional<Failure> FollowLink(Walk& walk, WalkedName& at, const Component& entry, int link,
                                   const struct stat& info) {
-    if (!MayFollow(walk, at.directory, info))
+    if (!MayFollow(walk, info))
         return Failure{ErrorNumber::AccessDenied,
                        std::string(walk.operation) + " " + walk.name + ": the link " +
                            Join(at.directoryName, entry.name) +
-                           " belongs to neither root nor the owner of its directory"};
+                           " is another user's, and a run as root follows only root's links"};
     if (++walk.links > kMostLinks) return WalkFailure(walk, walk.name, ELOOP);
     std::string target;
     if (std::optional<Failure> failure = ReadLink(walk, link, at, entry.name, target))

@@ -10,8 +10,8 @@
 // A name walked as the kernel would walk it, but one component at a time, each opened
 // relative to the one before without following links: a link is read, checked and then
 // walked the same way. Nothing found on the way can be swapped for something else before
-// it is used, and no open can wait. A run as root follows a link only if root or the owner
-// of the directory holding it owns it, so that a board's user cannot lead it elsewhere.
+// it is used, and no open can wait. A run as root follows only root's own links, so that no
+// other user can lead it elsewhere.
 struct WalkedName {
     int directory = -1;         // the directory holding the last component, opened O_PATH
     std::string directoryName;  // the directory as a report names it
