@@ -109,16 +109,10 @@ std::optional<Failure> FollowLink(Walk& walk, WalkedName& at, const Component& e
     return std::nullopt;
 }
 
-// The kernel's own links, such as /proc/self/fd/1 to a pipe, name nothing a walk could
-// reach; they are the process's own, and the kernel follows them.
-std::optional<Failure> FollowByKernel(Walk& walk, WalkedName& at, const Component& entry) {
-    int found = openat(at.directory, entry.name.c_str(), O_PATH | O_CLOEXEC);
-    if (found < 0) return WalkFailure(walk, walk.name, errno);
-    struct stat info;
-    if (fstat(found, &info) != 0) {
-        close(found);
-        return WalkFailure(walk, walk.name, errno);
-    }
+// `entry`, open as `found`, is reached: the end of the walk if it is the last component,
+// otherwise the directory the walk goes on in.
+std::optional<Failure> Reach(Walk& walk, WalkedName& at, const Component& entry, int found,
+                             const struct stat& info) {
     if (entry.last) {
         at.entry = entry.name;
         at.node = found;
@@ -132,6 +126,19 @@ std::optional<Failure> FollowByKernel(Walk& walk, WalkedName& at, const Componen
     Replace(at.directory, found);
     at.directoryName = Join(at.directoryName, entry.name);
     return std::nullopt;
+}
+
+// The kernel's own links, such as /proc/self/fd/1 to a pipe, name nothing a walk could
+// reach; they are the process's own, and the kernel follows them.
+std::optional<Failure> FollowByKernel(Walk& walk, WalkedName& at, const Component& entry) {
+    int found = openat(at.directory, entry.name.c_str(), O_PATH | O_CLOEXEC);
+    if (found < 0) return WalkFailure(walk, walk.name, errno);
+    struct stat info;
+    if (fstat(found, &info) != 0) {
+        close(found);
+        return WalkFailure(walk, walk.name, errno);
+    }
+    return Reach(walk, at, entry, found, info);
 }
 
 // A component missing: the end of the walk for the last one, where a file may be made;
@@ -176,19 +183,7 @@ std::optional<Failure> Step(Walk& walk, WalkedName& at, const Component& entry) 
         close(found);
         return failure;
     }
-    if (entry.last) {
-        at.entry = entry.name;
-        at.node = found;
-        at.file = info;
-        return std::nullopt;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        close(found);
-        return WalkFailure(walk, walk.name, ENOTDIR);
-    }
-    Replace(at.directory, found);
-    at.directoryName = Join(at.directoryName, entry.name);
-    return std::nullopt;
+    return Reach(walk, at, entry, found, info);
 }
 
 }  // namespace
