@@ -53,7 +53,11 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
     Result<StatusRecord> status = Decoded(ReadStatusFile(statusName));
     if (!status.ok() && status.failure().stage == FailureStage::NotOpened) {
         WriteStatusMissing(console, random);
-        return Show(console, ExitStatusOf(status.failure().number));
+        int exitStatus = Show(console, ExitStatusOf(status.failure().number));
+        // The notice guesses the wrong directory; a file that is there but refused needs its
+        // real cause said, or the sysop hunts for a file that exists.
+        if (IsAbsent(status.failure())) return exitStatus;
+        return FatalError(status.failure());
     }
     if (!status.ok()) return FatalError(status.failure());
 

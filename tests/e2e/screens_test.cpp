@@ -172,6 +172,16 @@ const JournalCase kJournalCases[] = {
      5,
      "<3>",
      "please run Vantle in your Main BBS directory\n"},
+    {"the report after the notice, for a Status.Dat that cannot be opened",
+     [](const std::string& board) {
+         unlink((board + "/Status.Dat").c_str());
+         MakeDirectory(board + "/Status.Dat");
+     },
+     {"1", "page"},
+     kFixedClock,
+     5,
+     "<3>",
+     "directory\n\nRuntime error 005 at open Status.Dat: Is a directory.\r\n"},
     {"the usage screen for a bad command line",
      [](const std::string&) {},
      {"5", "page"},
@@ -257,12 +267,19 @@ TEST(StatusMissing, NoticeAndTheOpensErrorNumber) {
     EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "old page");
 }
 
+// A Status.Dat that is there but cannot be opened gets the notice and then the report, whose
+// cause the notice would hide.
 TEST(StatusMissing, UnopenableStatusIsAccessRefused) {
     TempDir temp;
     MakeDirectory(temp.path + "/Status.Dat");
     RunResult run = RunProgram(temp.path, {"1", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
+    EXPECT_EQ(run.out.rfind("Runtime error 005 at open Status.Dat: ", 0), 0u) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    if (!TestingWindowsProgram()) {
+        EXPECT_EQ(run.out, "Runtime error 005 at open Status.Dat: Is a directory.\r\n");
+    }
 
     if (TestingWindowsProgram()) return;  // POSIX only from here: permissions
     TempDir locked;
@@ -273,6 +290,7 @@ TEST(StatusMissing, UnopenableStatusIsAccessRefused) {
     run = RunProgram(locked.path, {"1", "/dev/null"}, options);
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
+    EXPECT_EQ(run.out, "Runtime error 005 at open Status.Dat: Permission denied.\r\n");
 }
 
 TEST(Clock, MalformedSourceDateEpochIsRefused) {
