@@ -100,7 +100,9 @@ int RunVantle(const std::vector<std::string>& arguments) {
     CommandLine command = ParseCommandLine(afterName);
     if (command.request == Request::ShowHelp) {
         Console help = ConsoleOn(Stream::Output);  // asked for, so where the answer goes
-        return ShowUsage(help, random, 0);
+        help.color = false;                         // text to read, or to keep
+        WriteHelp(help, ThisHost());
+        return Show(help, 0);
     }
     if (command.request == Request::ShowVersion) return ShowVersion();
     if (command.request == Request::BadCommandLine)
