@@ -126,14 +126,14 @@ $report"
     [ "$(dpkg-deb -f "$arm64" Architecture)" = arm64 ] || fail "$arm64 is not for arm64"
     mkdir "$unpacked/arm64"
     dpkg-deb -x "$arm64" "$unpacked/arm64"
-    # A copy of the sample board, and the pages named from inside it: QEMU's -L takes every
-    # absolute name to the ARM64 libraries' tree first, even the "/" that a walk starts at.
+    # QEMU's library prefix stands in for "/" itself, where a name is walked from, so the
+    # pages are named from a copy of the board instead.
     cp -r examples/board "$unpacked/board"
     (cd "$unpacked/board" && SOURCE_DATE_EPOCH=732143107 TZ=UTC qemu-aarch64 -L /usr/aarch64-linux-gnu \
-        "$unpacked/arm64/usr/bin/vantle" 1 arm64.page 2>/dev/null) ||
+        "$unpacked/arm64/usr/bin/vantle" 1 ../arm64.page 2>/dev/null) ||
         fail "the arm64 package's vantle does not run"
-    (cd "$unpacked/board" && SOURCE_DATE_EPOCH=732143107 TZ=UTC "$unpacked/usr/bin/vantle" 1 amd64.page)
-    cmp -s "$unpacked/board/arm64.page" "$unpacked/board/amd64.page" || fail "the arm64 package writes another page"
+    (cd "$unpacked/board" && SOURCE_DATE_EPOCH=732143107 TZ=UTC "$unpacked/usr/bin/vantle" 1 ../amd64.page)
+    cmp -s "$unpacked/arm64.page" "$unpacked/amd64.page" || fail "the arm64 package writes another page"
     echo "package test: $arm64 passes lintian and writes the same page"
 fi
 zip=build/package/vantle-${version}-windows-x86_64.zip
