@@ -49,7 +49,7 @@ cleanup() {
         for _ in $(seq 50); do kill -0 "$nspawn" 2>/dev/null || break; sleep 0.2; done
         kill -KILL "$nspawn" 2>/dev/null || true
     fi
-    rm -rf "$root"
+    rm -rf "$root" "$root.console"
 }
 trap cleanup EXIT
 cp -a --reflink=auto "$cache/." "$root/"
