@@ -25,6 +25,13 @@ if(NOT VANTLE_PACKAGE)
     return()
 endif()
 
+# One time for everything packed: cpack reads it for the files' times, and what a build
+# stamps with a date (groff's HTML) is given it too.
+configure_file(cmake/package_date.cmake.in ${PROJECT_BINARY_DIR}/package_date.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_date.cmake)
+include(${PROJECT_BINARY_DIR}/package_date.cmake)
+set(VANTLE_PACKAGE_DATE $ENV{SOURCE_DATE_EPOCH})
+
 # The Windows programs go out as a .zip: the two programs, the README, the licence, and the
 # manual pages as HTML (groff's), since Windows has no man.
 if(WIN32)
@@ -33,7 +40,8 @@ if(WIN32)
     foreach(page vantle vantle-board)
         set(html ${PROJECT_BINARY_DIR}/man/${page}.html)
         add_custom_command(OUTPUT ${html}
-                           COMMAND ${VANTLE_GROFF} -man -Thtml ${PROJECT_BINARY_DIR}/man/${page}.1 > ${html}
+                           COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${VANTLE_PACKAGE_DATE}
+                                   ${VANTLE_GROFF} -man -Thtml ${PROJECT_BINARY_DIR}/man/${page}.1 > ${html}
                            DEPENDS ${PROJECT_BINARY_DIR}/man/${page}.1 VERBATIM)
         list(APPEND vantle_html ${html})
     endforeach()
@@ -99,7 +107,9 @@ set(vantle_compressed)
 foreach(file IN LISTS vantle_pages)
     list(APPEND vantle_compressed_pages ${PROJECT_BINARY_DIR}/man/${file}.gz)
 endforeach()
-foreach(file ${vantle_compressed_pages} ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+configure_file(README.md ${PROJECT_BINARY_DIR}/debian/README.md COPYONLY)
+foreach(file ${vantle_compressed_pages} ${PROJECT_BINARY_DIR}/debian/changelog.gz
+             ${PROJECT_BINARY_DIR}/debian/README.md.gz)
     string(REGEX REPLACE "\\.gz$" "" plain ${file})
     add_custom_command(OUTPUT ${file} COMMAND gzip -9nkf ${plain} DEPENDS ${plain} VERBATIM)
     list(APPEND vantle_compressed ${file})
@@ -109,8 +119,10 @@ install(FILES ${vantle_compressed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man
 foreach(file IN LISTS vantle_pages)
     install(CODE "file(REMOVE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/${file}\")")
 endforeach()
-# A native package's history is changelog.gz; its licence is the machine-readable copyright.
+# A native package's history is changelog.gz; its licence is the machine-readable copyright;
+# the README says how to set the units up, compressed as Debian keeps documentation.
 install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz contrib/debian/copyright
+              ${PROJECT_BINARY_DIR}/debian/README.md.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(VANTLE_PACKAGE_MAINTAINER "The vantle developers <vantle@example.org>" CACHE STRING
@@ -136,9 +148,33 @@ if(CMAKE_CROSSCOMPILING)
         set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_SYSTEM_PROCESSOR})
     endif()
 else()
+    # Without dpkg-shlibdeps CPack would make a package with no Depends at all, and without
+    # file it fails in words of its own: say what is missing before anything is built.
+    find_program(VANTLE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+    find_program(VANTLE_FILE file)
+    set(vantle_missing)
+    if(NOT VANTLE_DPKG_SHLIBDEPS)
+        list(APPEND vantle_missing "dpkg-shlibdeps (package dpkg-dev)")
+        set(vantle_packages dpkg-dev)
+    endif()
+    if(NOT VANTLE_FILE)
+        list(APPEND vantle_missing "file (package file)")
+        list(APPEND vantle_packages file)
+    endif()
+    if(vantle_missing)
+        list(JOIN vantle_missing " and " vantle_missing)
+        list(JOIN vantle_packages " " vantle_packages)
+        # The leading space keeps CMake from breaking the line.
+        message(FATAL_ERROR " The Debian package needs ${vantle_missing}: "
+                            "apt-get install ${vantle_packages}")
+    endif()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Debian's tools make nothing for template units' instances, so the package's own scripts
+# stop and disable them on removal and tell systemd of the units coming and going.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/contrib/debian/postinst
+    ${PROJECT_SOURCE_DIR}/contrib/debian/prerm ${PROJECT_SOURCE_DIR}/contrib/debian/postrm)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "daily bulletin of a dial-up BBS's callers and week")
 set(CPACK_PACKAGE_DESCRIPTION "vantle writes the daily bulletin of a dial-up bulletin board system: one
 80-column page with today's callers by connection speed, the last four

@@ -23,6 +23,12 @@ std::string DataFileName(const Result<std::string>& found, const StatusRecord& s
     return found.ok() ? found.value() : TranslatedDataFile(status.dataPath, fileName);
 }
 
+bool IsAbsent(const Failure& failure) {
+    return failure.stage == FailureStage::NotOpened &&
+           (failure.number == ErrorNumber::FileNotFound ||
+            failure.number == ErrorNumber::PathNotFound);
+}
+
 Result<BoardFileRead<StatusRecord>> ReadStatusFile(const std::string& name, std::size_t wanted) {
     return ReadAndDecode<StatusRecord>(name, kStatusBytesNeeded, wanted, DecodeStatusFile);
 }

@@ -43,6 +43,10 @@ Result<BoardFileRead<LastCallers>> ReadLastCallersFile(const Result<std::string>
 Result<BoardFileRead<History>> ReadHistoryFile(const Result<std::string>& found,
                                                std::size_t wanted = 0);
 
+// A board file that is not there at all, as against one that is there but cannot be opened
+// (refused, a directory, no descriptor left), whose cause only its report can tell.
+bool IsAbsent(const Failure& failure);
+
 // What the page needs of a read: the decoded value, or the first failure, of the read or of
 // the decoder.
 template <typename T>

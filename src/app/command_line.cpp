@@ -37,8 +37,10 @@ std::optional<int> ParseStyleCode(std::string_view text) {
     return value;
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, Host host) {
+    if (arguments.size() == 1 &&
+        (arguments[0] == "--help" || arguments[0] == "-h" ||
+         (host == Host::Windows && arguments[0] == "/?")))
         return {Request::ShowHelp, {}, {}};
     if (arguments.size() == 1 && arguments[0] == "--version") return {Request::ShowVersion, {}, {}};
     if (arguments.size() != 2 || arguments[1].empty()) return {};

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/program.h"
 #include "style/styles.h"
 
 enum class Request { MakeBulletin, ShowHelp, ShowVersion, BadCommandLine };
@@ -16,8 +17,8 @@ struct CommandLine {
 };
 
 // The arguments after the program's name: a style's code and the bulletin's name, or
-// --help, -h or --version alone.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// --help, -h or --version alone; on Windows also /?, as its own programs take it.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, Host host = ThisHost());
 
 // A whole number after optional spaces and a sign, in decimal or as "$" and hexadecimal
 // digits, with nothing after it; empty unless a style has that code.

@@ -53,7 +53,11 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
     Result<StatusRecord> status = Decoded(ReadStatusFile(statusName));
     if (!status.ok() && status.failure().stage == FailureStage::NotOpened) {
         WriteStatusMissing(console, random);
-        return Show(console, ExitStatusOf(status.failure().number));
+        int exitStatus = Show(console, ExitStatusOf(status.failure().number));
+        // The notice guesses the wrong directory; a file that is there but refused needs its
+        // real cause said, or the sysop hunts for a file that exists.
+        if (IsAbsent(status.failure())) return exitStatus;
+        return FatalError(status.failure());
     }
     if (!status.ok()) return FatalError(status.failure());
 
@@ -96,7 +100,9 @@ int RunVantle(const std::vector<std::string>& arguments) {
     CommandLine command = ParseCommandLine(afterName);
     if (command.request == Request::ShowHelp) {
         Console help = ConsoleOn(Stream::Output);  // asked for, so where the answer goes
-        return ShowUsage(help, random, 0);
+        help.color = false;                         // text to read, or to keep
+        WriteHelp(help, ThisHost());
+        return Show(help, 0);
     }
     if (command.request == Request::ShowVersion) return ShowVersion();
     if (command.request == Request::BadCommandLine)

@@ -64,6 +64,57 @@ void WriteUsage(Console& console, std::mt19937& random, std::string_view program
     WriteConsoleLine(console, "Capitalization does not matter");
 }
 
+namespace {
+
+// What the help says differently on each host.
+struct HelpWords {
+    const char* program;
+    const char* requests;
+    const char* names;
+    const char* board;
+    const char* example;
+    const char* more;
+};
+
+HelpWords HelpFor(Host host) {
+    if (host == Host::Windows)
+        return {"vantle.exe", "/? | --help | --version",
+                "Names are found whatever their case, as Windows finds them.", "C:\\BBS",
+                "C:\\BBS> vantle.exe 1 C:\\BBS\\AFILES\\VANTLE.ANS",
+                "More in vantle.html and README.md, beside vantle.exe."};
+    return {"vantle", "--help | --version",
+            "The board's files are found whatever their case; the bulletin's name is used\n"
+            "exactly as given.",
+            "/srv/bbs", "cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
+            "More in vantle(1) and /usr/share/doc/vantle/README.md.gz."};
+}
+
+}  // namespace
+
+void WriteHelp(Console& console, Host host) {
+    HelpWords words = HelpFor(host);
+    std::string program = words.program;
+    WriteConsoleLine(console, "Usage: " + program + " CODE BULLETIN");
+    WriteConsoleLine(console, "       " + program + " " + words.requests);
+    WriteConsoleLine(console);
+    WriteConsoleLine(console,
+                     "Writes the day's bulletin of the board whose main directory is the current "
+                     "one.");
+    WriteConsoleLine(console);
+    WriteConsoleLine(console, "CODE is the page's style:");
+    for (const PageStyle& style : kStyles)
+        WriteConsoleLine(console, "  " + std::to_string(style.code) + " = " + style.usage);
+    WriteConsoleLine(console);
+    WriteConsoleLine(console, "BULLETIN is the file the page is written to, relative to the "
+                              "board's directory.");
+    WriteConsoleLine(console, words.names);
+    WriteConsoleLine(console);
+    WriteConsoleLine(console, std::string("For the board in ") + words.board + ":");
+    WriteConsoleLine(console, std::string("  ") + words.example);
+    WriteConsoleLine(console);
+    WriteConsoleLine(console, words.more);
+}
+
 void WriteStatusMissing(Console& console, std::mt19937& random) {
     WriteBanner(console, random);
     WriteConsoleLine(console);

@@ -6,6 +6,20 @@
 
 #include "data/failure.h"
 
+// The hosts the program is built for, as far as what a person reads differs between them:
+// the program's name, how its paths look, where its documentation is.
+enum class Host { Linux, Windows };
+
+// The host this program runs on. The one fact of the host the run's texts need, so it is
+// decided here and nowhere else.
+constexpr Host ThisHost() {
+#ifdef _WIN32
+    return Host::Windows;
+#else
+    return Host::Linux;
+#endif
+}
+
 // Opens /dev/null on any of standard input, output and error that is closed, so that no
 // file the run opens can take their place. The first thing a run does; false when a
 // closed one cannot be filled, and the run must open nothing.

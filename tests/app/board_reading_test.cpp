@@ -53,6 +53,9 @@ TEST_F(BoardReading, StatusDatReadsAndDecodesOrFailsAtItsStage) {
             continue;
         }
         ASSERT_FALSE(decoded.ok()) << c.description;
+        // Only a file that is not there is absent: the notice alone then says all.
+        EXPECT_EQ(IsAbsent(decoded.failure()), std::string(c.description) == "missing")
+            << c.description;
         EXPECT_EQ(decoded.failure().stage, c.stage) << c.description;
         EXPECT_EQ(decoded.failure().number, c.number) << c.description;
         if (!c.readable) continue;
@@ -61,6 +64,27 @@ TEST_F(BoardReading, StatusDatReadsAndDecodesOrFailsAtItsStage) {
         EXPECT_EQ(read.value().size, c.bytes.size()) << c.description;
         EXPECT_EQ(read.value().decoded.failure().location, decoded.failure().location);
     }
+}
+
+// Absent is a file that is not there, by the number an open gives it; anything else that
+// kept a file from being opened, or that failed once it was, has a cause to report.
+TEST(BoardFileAbsent, OnlyAFileThatIsNotThere) {
+    struct Case {
+        Failure failure;
+        bool absent;
+    };
+    const Case cases[] = {
+        {{ErrorNumber::FileNotFound, "open Status.Dat", FailureStage::NotOpened}, true},
+        {{ErrorNumber::PathNotFound, "open Status.Dat", FailureStage::NotOpened}, true},
+        {{ErrorNumber::AccessDenied, "open Status.Dat", FailureStage::NotOpened}, false},
+        {{ErrorNumber::TooManyOpenFiles, "open Status.Dat", FailureStage::NotOpened}, false},
+        {{ErrorNumber::GeneralFailure, "open Status.Dat", FailureStage::NotOpened}, false},
+        {{ErrorNumber::FileNotFound, "read Status.Dat", FailureStage::Other}, false},
+        {{ErrorNumber::PathNotFound, "open DATA/Zlog.Dat", FailureStage::NoDirectory}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsAbsent(c.failure), c.absent)
+            << c.failure.location << " " << ExitStatusOf(c.failure.number);
 }
 
 // A read asks for what vantle-board lists when that is more than the decoder needs, and

@@ -53,6 +53,7 @@ TEST(ParseCommandLine, RequestsAndBadLines) {
     struct Case {
         std::vector<std::string> arguments;
         Request request;
+        Host host = Host::Linux;
     };
     const Case cases[] = {
         {{}, Request::BadCommandLine},
@@ -66,11 +67,20 @@ TEST(ParseCommandLine, RequestsAndBadLines) {
         {{"--help", "x"}, Request::BadCommandLine},
         {{"--version", "x"}, Request::BadCommandLine},
         {{"4", "--help"}, Request::MakeBulletin},
+        // Windows programs answer /? with their help; elsewhere it is a name like any other.
+        {{"/?"}, Request::ShowHelp, Host::Windows},
+        {{"--help"}, Request::ShowHelp, Host::Windows},
+        {{"-h"}, Request::ShowHelp, Host::Windows},
+        {{"/?"}, Request::BadCommandLine, Host::Linux},
+        {{"/?", "x"}, Request::BadCommandLine, Host::Windows},
+        {{"1", "/?"}, Request::MakeBulletin, Host::Windows},
+        {{"/h"}, Request::BadCommandLine, Host::Windows},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& argument : c.arguments) shown += "'" + argument + "' ";
-        EXPECT_EQ(ParseCommandLine(c.arguments).request, c.request) << shown;
+        EXPECT_EQ(ParseCommandLine(c.arguments, c.host).request, c.request)
+            << shown << (c.host == Host::Windows ? "on Windows" : "on Linux");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ansi.h"
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -131,6 +132,49 @@ TEST(Usage, LineColors) {
     EXPECT_EQ(lines[12], Ansi(7) + "    4 = Ascii with no IBM graphics characters");
     EXPECT_EQ(lines[15], "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt");
     EXPECT_EQ(lines[18], Ansi(9) + "So a proper example could be");
+}
+
+// The help a person asks for reads as that host's own programs' do: the name typed there,
+// an example in a board's directory there, none of the other host's spellings, and none
+// of the usage screen's DOS wording.
+TEST(Help, WrittenForItsHost) {
+    struct Case {
+        Host host;
+        const char* what;
+        std::vector<std::string> lines;  // each of them a whole line of the help
+        std::vector<std::string> never;  // anywhere in it
+    };
+    const Case cases[] = {
+        {Host::Linux,
+         "Linux",
+         {"Usage: vantle CODE BULLETIN", "  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
+          "More in vantle(1) and /usr/share/doc/vantle/README.md.gz."},
+         {"\\", "Vantle", "vantle.exe", "/usr/bin", "Capitalization", "/?", "C:"}},
+        {Host::Windows,
+         "Windows",
+         {"Usage: vantle.exe CODE BULLETIN", "       vantle.exe /? | --help | --version",
+          "  C:\\BBS> vantle.exe 1 C:\\BBS\\AFILES\\VANTLE.ANS",
+          "More in vantle.html and README.md, beside vantle.exe."},
+         {"/srv", "/usr", "man ", "Vantle", "Capitalization"}},
+    };
+    for (const Case& c : cases) {
+        Console console{Stream::Output, false, false, false, {}};
+        WriteHelp(console, c.host);
+        std::vector<std::string> lines = ConsoleLines(console.text);
+        for (const std::string& line : c.lines)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+                << c.what << ": no line '" << line << "' in\n" << console.text;
+        for (const std::string& word : c.never)
+            EXPECT_EQ(console.text.find(word), std::string::npos)
+                << c.what << ": '" << word << "' in\n" << console.text;
+        // Each code once, as the table names it.
+        for (const PageStyle& style : kStyles) {
+            std::string line = "  " + std::to_string(style.code) + " = " + style.usage;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << c.what << ": " << line;
+        }
+        for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << c.what << ": " << line;
+        EXPECT_EQ(console.text.find('\x1b'), std::string::npos) << c.what;
+    }
 }
 
 // Where nobody is looking, the screens start with their own text.

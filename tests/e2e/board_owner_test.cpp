@@ -128,14 +128,14 @@ const OwnerCase kCases[] = {
          ExpectNoneOfRootsBytes(s, run);
          ExpectOldPage(s, run);
      }},
-    {"a Status.Dat linked by the user to a root-only file is missing",
+    {"a Status.Dat linked by the user to a root-only file is not read",
      [](OwnerRun& s) {
          BoardFiles files = SampleBoardFiles();
          StatusRecord status = DecodeStatusRecord(files.status);
          status.boardName = kRootsBytes;
          UsersLink(s, RootOnlyFile(s, "status", EncodeStatusRecord(status)), "Status.Dat");
      },
-     5, "",
+     5, "Runtime error 005 at open Status.Dat: Permission denied.\r\n",
      [](const OwnerRun& s, const RunResult& run) {
          EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos) << run.err;
          ExpectNoneOfRootsBytes(s, run);

@@ -97,7 +97,7 @@ const HostileCase kCases[] = {
      },
      5, "Runtime error 005 at open DATA/Laston.Dat: not a regular file.\r\n"},
     {"Status.Dat a FIFO without a writer", [](HostileRun& s) { MakeFifo(s.board + "/Status.Dat"); },
-     5, ""},
+     5, "Runtime error 005 at open Status.Dat: not a regular file.\r\n"},
     {"data path forging a report line",
      [](HostileRun& s) {
          EditStatus(s.board, [](StatusRecord& status) {

@@ -29,18 +29,32 @@ TEST(UsageScreen, BadCommandLinesShowItAndExitOne) {
     }
 }
 
-// Asked for, the usage screen is the answer: on standard output, without the banner
-// where nobody is looking.
-TEST(UsageScreen, HelpShowsItOnStandardOutputAndSucceeds) {
+// Asked for, the help is the answer: on standard output, written for the host the program
+// runs on, and not the usage screen a bad command line gets.
+TEST(Help, OnStandardOutputWrittenForTheHost) {
     TempDir temp;
-    for (const char* help : {"--help", "-h"}) {
+    bool windows = TestingWindowsProgram();
+    std::vector<std::string> asks = {"--help", "-h"};
+    if (windows) asks.push_back("/?");
+    std::string usage = windows ? "Usage: vantle.exe CODE BULLETIN\n" : "Usage: vantle CODE BULLETIN\n";
+    std::string example = windows ? "\n  C:\\BBS> vantle.exe 1 C:\\BBS\\AFILES\\VANTLE.ANS\n"
+                                  : "\n  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS\n";
+    for (const std::string& help : asks) {
         RunResult run = RunProgram(temp.path, {help});
         EXPECT_EQ(run.status, 0) << help;
-        EXPECT_EQ(run.out.rfind(std::string(kUsageLine) + "\n", 0), 0u) << help;
+        EXPECT_EQ(run.out.rfind(usage, 0), 0u) << help << ":\n" << run.out;
+        EXPECT_NE(run.out.find(example), std::string::npos) << help << ":\n" << run.out;
+        EXPECT_EQ(run.out.find(kUsageLine), std::string::npos) << help;
         EXPECT_EQ(run.err, "") << help;
     }
+    if (windows) return;
+    // Anywhere but on Windows, /? is one argument of two, a bad command line.
+    RunResult run = RunProgram(temp.path, {"/?"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(kUsageLine, 0), 0u);
 }
 
+// The usage screen keeps its own example line, made from where the program is.
 TEST(UsageScreen, ExampleLineNamesTheProgramsDirectory) {
     TempDir temp;
     std::string binary = AsProgramSeesIt(TestProgram());
@@ -49,11 +63,11 @@ TEST(UsageScreen, ExampleLineNamesTheProgramsDirectory) {
     std::string directory = binary.substr(0, std::min<std::size_t>(binary.size(), 60));
     directory =
         directory.substr(0, directory.size() - std::min(directory.size(), fileName.size() + 1));
-    RunResult run = RunProgram(temp.path, {"--help"});
-    EXPECT_NE(run.out.find("\n" + directory + "> Vantle 1 " + directory + separator + "Afiles" +
+    RunResult run = RunProgram(temp.path, {"1"});
+    EXPECT_NE(run.err.find("\n" + directory + "> Vantle 1 " + directory + separator + "Afiles" +
                            separator + "Vantle.ANS\n"),
               std::string::npos)
-        << run.out;
+        << run.err;
 }
 
 TEST(Version, OneLineOnStandardOutput) {
@@ -112,8 +126,8 @@ TEST(Journal, PrioritiesOnlyWhereJournalStreamNamesTheStream) {
     run = RunProgram(temp.path, {"--version"}, journal);
     EXPECT_EQ(run.out, "<6>vantle " VANTLE_VERSION_FOR_TESTS "\n");
     run = RunProgram(temp.path, {"--help"}, journal);
-    EXPECT_EQ(run.out.rfind("<6>The correct command line", 0), 0u);
-    EXPECT_EQ(run.out.find("\nCapitalization"), std::string::npos) << "a line without its priority";
+    EXPECT_EQ(run.out.rfind("<6>Usage: vantle CODE BULLETIN\n", 0), 0u);
+    EXPECT_EQ(run.out.find("\nMore in"), std::string::npos) << "a line without its priority";
 }
 
 // Both streams on the journal, as systemd connects a service: every line a run writes
@@ -172,6 +186,16 @@ const JournalCase kJournalCases[] = {
      5,
      "<3>",
      "please run Vantle in your Main BBS directory\n"},
+    {"the report after the notice, for a Status.Dat that cannot be opened",
+     [](const std::string& board) {
+         unlink((board + "/Status.Dat").c_str());
+         MakeDirectory(board + "/Status.Dat");
+     },
+     {"1", "page"},
+     kFixedClock,
+     5,
+     "<3>",
+     "directory\n\nRuntime error 005 at open Status.Dat: Is a directory.\r\n"},
     {"the usage screen for a bad command line",
      [](const std::string&) {},
      {"5", "page"},
@@ -193,13 +217,13 @@ const JournalCase kJournalCases[] = {
      1,
      "<3>",
      "SOURCE_DATE_EPOCH must be"},
-    {"the usage screen asked for",
+    {"the help asked for",
      [](const std::string&) {},
      {"--help"},
      kFixedClock,
      0,
      "<6>",
-     "\nCapitalization does not matter\n"},
+     "\nMore in vantle(1) and /usr/share/doc/vantle/README.md.gz.\n"},
     {"the version",
      [](const std::string&) {},
      {"--version"},
@@ -257,12 +281,19 @@ TEST(StatusMissing, NoticeAndTheOpensErrorNumber) {
     EXPECT_EQ(ReadFileBytes(temp.path + "/VANTLE.ANS"), "old page");
 }
 
+// A Status.Dat that is there but cannot be opened gets the notice and then the report, whose
+// cause the notice would hide.
 TEST(StatusMissing, UnopenableStatusIsAccessRefused) {
     TempDir temp;
     MakeDirectory(temp.path + "/Status.Dat");
     RunResult run = RunProgram(temp.path, {"1", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
+    EXPECT_EQ(run.out.rfind("Runtime error 005 at open Status.Dat: ", 0), 0u) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    if (!TestingWindowsProgram()) {
+        EXPECT_EQ(run.out, "Runtime error 005 at open Status.Dat: Is a directory.\r\n");
+    }
 
     if (TestingWindowsProgram()) return;  // POSIX only from here: permissions
     TempDir locked;
@@ -273,6 +304,7 @@ TEST(StatusMissing, UnopenableStatusIsAccessRefused) {
     run = RunProgram(locked.path, {"1", "/dev/null"}, options);
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.err.find("could not find the Status.Dat"), std::string::npos);
+    EXPECT_EQ(run.out, "Runtime error 005 at open Status.Dat: Permission denied.\r\n");
 }
 
 TEST(Clock, MalformedSourceDateEpochIsRefused) {

@@ -47,13 +47,14 @@ drwxr-xr-x ./usr/lib/systemd/system/
 drwxr-xr-x ./usr/share/
 drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/vantle/
+-rw-r--r-- ./usr/share/doc/vantle/README.md.gz
 -rw-r--r-- ./usr/share/doc/vantle/changelog.gz
 -rw-r--r-- ./usr/share/doc/vantle/copyright
 drwxr-xr-x ./usr/share/man/
 drwxr-xr-x ./usr/share/man/man1/
 -rw-r--r-- ./usr/share/man/man1/vantle-board.1.gz
 -rw-r--r-- ./usr/share/man/man1/vantle.1.gz'
-actual=$(dpkg-deb -c "$package" | awk '{print $1, $6}' | sort -k2)
+actual=$(dpkg-deb -c "$package" | awk '{print $1, $6}' | LC_ALL=C sort -k2)
 [ "$actual" = "$expected" ] || fail "the files are not the expected ones:
 $(diff <(echo "$expected") <(echo "$actual"))"
 
@@ -77,8 +78,42 @@ grep -q "vantle $version" <(zcat "$unpacked/usr/share/man/man1/vantle.1.gz") ||
 grep -qx "ExecStart=/usr/bin/vantle \${VANTLE_STYLE} \${VANTLE_BULLETIN}" \
     "$unpacked/usr/lib/systemd/system/vantle-bulletin@.service" ||
     fail "the service does not run the packaged /usr/bin/vantle"
+zcat "$unpacked/usr/share/doc/vantle/README.md.gz" | grep -q '^### With systemd' ||
+    fail "README.md.gz is not the README that says how to set the units up"
+# Its scripts take the instances away with the package; dpkg runs them as they are.
+for script in postinst prerm postrm; do
+    dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -qx "./$script" || fail "no $script in $package"
+done
 bash tests/units/check_units.sh build/package
 echo "package test: $package passes lintian and holds what it should"
+
+# The same commit packed again from nothing gives the very same bytes, without the caller
+# setting SOURCE_DATE_EPOCH; the ports' packages too.
+kept=$(mktemp -d)
+cp build/package/vantle_* build/package/vantle-* "$kept/" 2>/dev/null || true
+rm -rf build/package
+(unset SOURCE_DATE_EPOCH; cmake --workflow --preset package >/dev/null)
+for first in "$kept"/*; do
+    cmp -s "$first" "build/package/${first##*/}" || fail "two packings of one commit differ: ${first##*/}"
+done
+rm -rf "$kept"
+echo "package test: packed twice, the same bytes"
+
+# A machine without dpkg-dev or file is told so in one line before anything is built, and
+# gets no package without Depends. Every other program is where it was.
+bare=$(mktemp -d)
+mkdir "$bare/bin"
+for program in /usr/local/bin/* /usr/bin/*; do
+    name=${program##*/}
+    case $name in dpkg-shlibdeps|file) continue ;; esac
+    [ -e "$bare/bin/$name" ] || ln -s "$program" "$bare/bin/$name"
+done
+report=$(PATH=$bare/bin cmake --preset package -B "$bare/build" -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF 2>&1) &&
+    fail "the package was configured without dpkg-shlibdeps and file"
+grep -qx ' *The Debian package needs dpkg-shlibdeps (package dpkg-dev) and file (package file): apt-get install dpkg-dev file' <<<"$report" ||
+    fail "no one line naming what is missing: $report"
+rm -rf "$bare"
+echo "package test: a build without dpkg-shlibdeps and file stops, saying so in one line"
 
 # Where the ports' toolchains are here, the same preset made the arm64 package and the
 # Windows .zip: the same files, and programs that write the sample board's page.
@@ -86,7 +121,7 @@ arm64=build/package/vantle_${version}_arm64.deb
 if [ -f "$arm64" ]; then
     report=$(lintian --fail-on error,warning "$arm64" 2>/dev/null) || fail "lintian rejects $arm64:
 $report"
-    actual=$(dpkg-deb -c "$arm64" | awk '{print $1, $6}' | sort -k2)
+    actual=$(dpkg-deb -c "$arm64" | awk '{print $1, $6}' | LC_ALL=C sort -k2)
     [ "$actual" = "$expected" ] || fail "the arm64 package's files are not the amd64 one's"
     [ "$(dpkg-deb -f "$arm64" Architecture)" = arm64 ] || fail "$arm64 is not for arm64"
     mkdir "$unpacked/arm64"
