@@ -86,6 +86,132 @@ TEST_F(WindowsProgram, WritesTheSameBytesAsTheLinuxProgram) {
     }
 }
 
+// The page at an instant in a zone, from the Windows program and from the Linux one, which
+// applies the POSIX form of TZ as its C library does.
+struct ZoneCase {
+    const char* zone;
+    const char* epoch;
+    int status;  // the same for both programs
+};
+
+const ZoneCase kZoneCases[] = {
+    // The years past 3000, where the C runtime's localtime_s stops.
+    {"TZ=UTC", "SOURCE_DATE_EPOCH=32535215999", 0},  // 3000-12-31 23:59:59 UTC
+    {"TZ=UTC", "SOURCE_DATE_EPOCH=32535216000", 0},  // 3001-01-01 00:00:00 UTC
+    {"TZ=UTC0", "SOURCE_DATE_EPOCH=32535244800", 0},
+    // The last second of 9999 fourteen hours east of UTC, and the first after it.
+    {"TZ=<+14>-14", "SOURCE_DATE_EPOCH=253402250399", 0},
+    {"TZ=<+14>-14", "SOURCE_DATE_EPOCH=253402250400", 1},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=253402297199", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=253402297200", 1},
+    // Fixed offsets, west and east, in hours and minutes.
+    {"TZ=EST5", "SOURCE_DATE_EPOCH=1710936000", 0},
+    {"TZ=<+0530>-5:30", "SOURCE_DATE_EPOCH=1710936000", 0},
+    {"TZ=<-0330>+3:30:15", "SOURCE_DATE_EPOCH=1710936000", 0},
+    // Central Europe: 2024-03-20 12:00 UTC is 1 pm; the changes of 2024 on either side.
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1710936000", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1711846799", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1711846800", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1729990799", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1729990800", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=32535244800", 0},
+    // New York, in July and in the hour the clocks go back.
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=1719835200", 0},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=1730613599", 0},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=1730613600", 0},
+    // South of the equator daylight time runs over the new year.
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=1704067200", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=1719835200", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=253402261199", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=253402261200", 1},
+    // Half an hour of daylight time, changes at negative times and past a day, the fifth
+    // week as the last, days counted with and without 29 February.
+    {"TZ=<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", "SOURCE_DATE_EPOCH=1704067200", 0},
+    {"TZ=<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "SOURCE_DATE_EPOCH=1711846800", 0},
+    {"TZ=<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "SOURCE_DATE_EPOCH=1711843199", 0},
+    {"TZ=EST5EDT,M3.2.0/26,M11.5.6/-30", "SOURCE_DATE_EPOCH=1710221400", 0},
+    {"TZ=EST5EDT,M3.2.0/26,M11.5.6/-30", "SOURCE_DATE_EPOCH=1730500000", 0},
+    {"TZ=XST3XDT,J60,J300", "SOURCE_DATE_EPOCH=1709258400", 0},  // 2024-03-01 02:00 UTC
+    {"TZ=XST3XDT,J60,J300", "SOURCE_DATE_EPOCH=1709175600", 0},
+    {"TZ=XST3XDT,59,300", "SOURCE_DATE_EPOCH=1709175600", 0},
+    {"TZ=XST3XDT,59,300", "SOURCE_DATE_EPOCH=1709172000", 0},
+    {"TZ=XST3XDT2,0/0,J365/25", "SOURCE_DATE_EPOCH=1719835200", 0},
+};
+
+TEST_F(WindowsProgram, TimeInAZoneIsTheLinuxProgramsTime) {
+    RunOptions native;
+    native.program = VANTLE_BINARY;
+    native.emulator.clear();
+    for (const ZoneCase& zone : kZoneCases) {
+        RunOptions windows;
+        windows.environment = native.environment = {zone.zone, zone.epoch};
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, windows);
+        RunResult linux = RunProgram(board.path, {"4", "LINUX.ANS"}, native);
+        SCOPED_TRACE(std::string(zone.zone) + " " + zone.epoch);
+        EXPECT_EQ(run.status, zone.status) << run.err;
+        EXPECT_EQ(linux.status, zone.status) << linux.err;
+        if (zone.status == 0) {
+            EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), ReadFileBytes(Path("LINUX.ANS")));
+        }
+        std::remove(Path("VANTLE.ANS").c_str());
+        std::remove(Path("LINUX.ANS").c_str());
+    }
+}
+
+TEST_F(WindowsProgram, TheHoursOfCentralEuropeAroundItsChange) {
+    const struct {
+        const char* epoch;
+        const char* time;
+    } kHours[] = {
+        {"SOURCE_DATE_EPOCH=1710936000", "Time:  1:00:00 pm"},
+        {"SOURCE_DATE_EPOCH=1711846799", "Time:  1:59:59 am"},
+        {"SOURCE_DATE_EPOCH=1711846800", "Time:  3:00:00 am"},
+        {"SOURCE_DATE_EPOCH=1729990799", "Time:  2:59:59 am"},
+        {"SOURCE_DATE_EPOCH=1729990800", "Time:  2:00:00 am"},
+    };
+    for (const auto& hour : kHours) {
+        RunOptions options;
+        options.environment = {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", hour.epoch};
+        ASSERT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}, options).status, 0) << hour.epoch;
+        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")).substr(PageOfCode(4).find("Time:"), 17),
+                  hour.time)
+            << hour.epoch;
+    }
+}
+
+// The C runtime would read these with the United States' rules or as UTC; a wrong time is
+// worse than none, so the run stops before it reads the board, naming what it was given.
+TEST_F(WindowsProgram, AZoneItCannotApplyExactlyIsRefused) {
+    for (const char* zone : {"TZ=America/New_York", "TZ=CET-1CEST", "TZ=EST5EDT", "TZ=:UTC",
+                             "TZ=CET", "TZ=EST5EDT,M3.2.0", "TZ=EST25", "TZ=EST5EDT,M13.1.0,M11.1.0",
+                             "TZ=EST5EDT,M3.2.0,M11.1.0 "}) {
+        RunOptions options;
+        options.environment = {zone, "SOURCE_DATE_EPOCH=1710936000"};
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+        EXPECT_EQ(run.status, 1) << zone;
+        EXPECT_EQ(run.out, "") << zone;
+        EXPECT_NE(run.err.find(std::string("vantle: ") + zone + " is no zone"), std::string::npos)
+            << zone << ": " << run.err;
+        options.environment = {zone};
+        EXPECT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}, options).status, 1) << zone;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA", "Status.Dat"})) << zone;
+    }
+}
+
+// Wine gives the Windows program the zone it makes of this machine's own.
+TEST_F(WindowsProgram, WithoutTZTheSystemZoneIsShown) {
+    RunOptions options;
+    options.environment = {"SOURCE_DATE_EPOCH=1710936000"};
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    RunOptions native;
+    native.program = VANTLE_BINARY;
+    native.emulator.clear();
+    native.environment = options.environment;
+    ASSERT_EQ(RunProgram(board.path, {"4", "LINUX.ANS"}, native).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), ReadFileBytes(Path("LINUX.ANS")));
+}
+
 TEST_F(WindowsProgram, AReaderThatLetsGoWhileTheRunWaitsIsWaitedFor) {
     WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
     Reader reader(board.path, "VANTLE.ANS", "read");
