@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -29,6 +30,7 @@ protected:
 
 const std::vector<std::string> kBoardAndBulletin = {"DATA", "Status.Dat", "VANTLE.ANS"};
 const std::string kOldPage = "yesterday's page\r\n";
+const std::string kReadOnlyWords = "Is read-only (its read-only attribute is set)";
 
 std::string PageOfCode(int code) {
     return ReadGolden("sample_code" + std::to_string(code) + ".txt");
@@ -172,7 +174,8 @@ TEST_F(WindowsProgram, TheHoursOfCentralEuropeAroundItsChange) {
     for (const auto& hour : kHours) {
         RunOptions options;
         options.environment = {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", hour.epoch};
-        ASSERT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}, options).status, 0) << hour.epoch;
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+        ASSERT_EQ(run.status, 0) << hour.epoch << ": " << run.err;
         EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")).substr(PageOfCode(4).find("Time:"), 17),
                   hour.time)
             << hour.epoch;
@@ -270,9 +273,81 @@ TEST_F(WindowsProgram, AReadOnlyBulletinIsRefusedAndLeftUntouched) {
     chmod(Path("VANTLE.ANS").c_str(), 0444);
     RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.out, WithSystemMessages("Runtime error 005 at create VANTLE.ANS: {5}.\r\n"));
+    EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: " + kReadOnlyWords + ".\r\n");
     EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage);
     EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+// As the Linux program says it, not Windows' "Access denied".
+TEST_F(WindowsProgram, ADirectoryAsTheBulletinIsSaidToBeOne) {
+    MakeDirectory(Path("VANTLE.ANS"));
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: Is a directory.\r\n");
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+// Windows opens a device for these whatever the extension or directory: COM1 is the modem.
+TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
+    MakeDirectory(Path("AFILES"));
+    const std::vector<std::string> kBoard = {"AFILES", "DATA", "Status.Dat"};
+    for (const char* name :
+         {"AFILES\\NUL.ANS", "COM1.ANS", "AUX", "con", "PRN.txt.ANS", "LPT9", "com1 .ANS",
+          "AFILES\\Nul", ".\\NUL", "C:NUL", "COM\xC2\xB9.ANS", "CONOUT$", "AFILES/aux.ans"}) {
+        RunResult run = RunProgram(board.path, {"4", name});
+        EXPECT_EQ(run.status, 5) << name;
+        EXPECT_EQ(run.out, std::string("Runtime error 005 at create ") + name + ": names a device.\r\n");
+        EXPECT_EQ(Entries(), kBoard) << name;
+        EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{}) << name;
+    }
+    // Names that only look like one are files.
+    for (const char* name : {"COM10.ANS", "NULL.ANS", "CONSOLE", "AUX1", "LPT0.ANS", "AFILES\\COM"}) {
+        RunResult run = RunProgram(board.path, {"4", name});
+        EXPECT_EQ(run.status, 0) << name << ": " << run.out;
+        std::string written = Path(name);
+        std::replace(written.begin(), written.end(), '\\', '/');
+        EXPECT_EQ(ReadFileBytes(written), PageOfCode(4)) << name;
+        std::remove(written.c_str());
+    }
+    EXPECT_EQ(RunProgram(board.path, {"4", "nul"}).status, 0);
+}
+
+// The board's own software may hold a file for a moment while it writes it, sharing nothing.
+struct HeldFile {
+    const char* file;
+};
+const HeldFile kBoardFiles[] = {{"Status.Dat"}, {"DATA/Laston.Dat"}, {"DATA/Zlog.Dat"}};
+
+TEST_F(WindowsProgram, ABoardFileHeldForAMomentIsWaitedFor) {
+    for (const HeldFile& held : kBoardFiles) {
+        Reader holder(board.path, held.file, "none");
+        ASSERT_TRUE(holder.held) << held.file;
+        StartedRun run = StartProgram(board.path, {"4", "VANTLE.ANS"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        holder.LetGo();
+        RunResult result = FinishProgram(run);
+        EXPECT_EQ(result.status, 0) << held.file << ": " << result.out;
+        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4)) << held.file;
+        std::remove(Path("VANTLE.ANS").c_str());
+    }
+}
+
+TEST_F(WindowsProgram, ABoardFileHeldOnEndsTheRunWithAReport) {
+    for (const HeldFile& held : kBoardFiles) {
+        WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+        Reader holder(board.path, held.file, "none");
+        ASSERT_TRUE(holder.held) << held.file;
+        auto start = std::chrono::steady_clock::now();
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+        auto waited = std::chrono::steady_clock::now() - start;
+        std::string name = held.file;  // as the data path gives it
+        EXPECT_EQ(run.status, 5) << held.file;
+        EXPECT_EQ(run.out, WithSystemMessages("Runtime error 005 at open " + name + ": {32}.\r\n"))
+            << held.file;
+        EXPECT_GE(waited, std::chrono::seconds(3)) << held.file;
+        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage) << held.file;
+        EXPECT_EQ(Entries(), kBoardAndBulletin) << held.file;
+    }
 }
 
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
@@ -303,7 +378,7 @@ TEST_F(WindowsProgram, UnicodeNamesOnTheCommandLine) {
     chmod(Path(unwritable).c_str(), 0444);
     run = RunProgram(board.path, {"4", unwritable});
     EXPECT_EQ(run.out,
-              WithSystemMessages("Runtime error 005 at create " + unwritable + ": {5}.\r\n"));
+              "Runtime error 005 at create " + unwritable + ": " + kReadOnlyWords + ".\r\n");
 }
 
 TEST_F(WindowsProgram, ABoardInADirectoryWithAUnicodeName) {

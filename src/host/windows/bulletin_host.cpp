@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <initializer_list>
 
 #include "host/windows/host_errors.h"
@@ -85,7 +86,39 @@ Failure CreateFailure(const std::string& name, DWORD error) {
     return FileFailure("create", name, error, Direction::Writing);
 }
 
+bool IsDeviceStem(std::wstring stem) {
+    for (wchar_t& c : stem) c = static_cast<wchar_t>(towupper(c));
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (stem == device) return true;
+    // COM1 to COM9 and LPT1 to LPT9, and the superscript digits Windows also takes.
+    if (stem.size() != 4 || (stem.compare(0, 3, L"COM") != 0 && stem.compare(0, 3, L"LPT") != 0))
+        return false;
+    wchar_t digit = stem[3];
+    return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' ||
+           digit == L'\u00B3';
+}
+
+// Windows opens a device for a last component that names one, whatever extension or
+// directory comes with it ("AFILES\COM1.ANS" is the modem), as it reads the part before
+// the first dot or colon without trailing spaces.
+bool NamesADevice(const std::wstring& name) {
+    std::wstring::size_type slash = name.find_last_of(L"\\/");
+    std::wstring last = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    if (last.size() >= 2 && last[1] == L':' && slash == std::wstring::npos) last.erase(0, 2);
+    std::wstring stem = last.substr(0, last.find_first_of(L".:"));
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    return IsDeviceStem(stem);
+}
+
+// NUL alone is where a page is thrown away, as a sysop trying the program expects.
+bool IsBareNul(const std::string& name) {
+    return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' &&
+           (name[2] | 0x20) == 'l';
+}
+
 Result<BulletinPlace> Locate(const std::string& name) {
+    if (!IsBareNul(name) && NamesADevice(Widen(name)))
+        return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
     std::wstring target = FullPath(Widen(name));
     std::wstring::size_type slash = target.find_last_of(L"\\/");
     std::wstring entry = slash == std::wstring::npos ? target : target.substr(slash + 1);
@@ -124,7 +157,7 @@ HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
     // below would let this user write it (Wine run as root).
     DWORD attributes = GetFileAttributesW(Target(place).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return ERROR_ACCESS_DENIED;
+        return kReadOnly;
     return Opened(CreateFileW(Target(place).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
                   file);
@@ -313,9 +346,9 @@ bool Means(HostError error, Hindrance hindrance) {
 // An administrator is still refused what a file's access list denies.
 bool RunsWithAllRights() { return false; }
 
-// Windows calls a directory opened for writing a denied access.
+// Windows calls a directory opened for writing a denied access, which says too little.
 HostError ErrorFor(Finding finding) {
-    return finding == Finding::IsDirectory ? ERROR_ACCESS_DENIED : ERROR_DISK_FULL;
+    return finding == Finding::IsDirectory ? kIsADirectory : ERROR_DISK_FULL;
 }
 
 Failure BulletinFailure(const std::string& operation, const std::string& name, HostError error) {

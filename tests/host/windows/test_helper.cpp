@@ -1,8 +1,12 @@
 // vantle-test-helper: what the end-to-end tests, which run on Linux, need done by a Windows
 // program of their own under Wine.
-//   hold FILE read|write RELEASE   opens FILE as a reader would, sharing reading (and
-//                                  writing with "write") but never deletion, says "held",
-//                                  and keeps it open until the file RELEASE exists
+//   hold FILE SHARING RELEASE      opens FILE as another program would, says "held", and
+//                                  keeps it open until the file RELEASE exists. SHARING:
+//                                  "read" shares reading, "write" reading and writing, and
+//                                  neither shares deletion; "none" opens it for reading and
+//                                  writing and shares nothing, as a board holding its file;
+//                                  "map" maps it for reading, sharing everything, as a
+//                                  viewer that maps what it shows
 //   message CODE                   the system's text for the error CODE, as it gives it
 #include <windows.h>
 
@@ -24,15 +28,31 @@ void Say(const std::wstring& text) {
 }
 
 int Hold(const wchar_t* file, const std::wstring& sharing, const wchar_t* release) {
-    DWORD share = FILE_SHARE_READ | (sharing == L"write" ? FILE_SHARE_WRITE : 0);
-    HANDLE handle = CreateFileW(file, GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD access = GENERIC_READ;
+    DWORD share = FILE_SHARE_READ;
+    if (sharing == L"write") share |= FILE_SHARE_WRITE;
+    if (sharing == L"none") {
+        access |= GENERIC_WRITE;
+        share = 0;
+    }
+    if (sharing == L"map") share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle =
+        CreateFileW(file, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return 2;
+    HANDLE section = nullptr;
+    const void* view = nullptr;
+    if (sharing == L"map") {
+        section = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        view = section != nullptr ? MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0) : nullptr;
+        if (view == nullptr) return 2;
+    }
     Say(L"held\n");
     // A minute at most, so that a failed test leaves nothing running.
     for (int wait = 0; wait < 3000 && GetFileAttributesW(release) == INVALID_FILE_ATTRIBUTES;
          ++wait)
         Sleep(20);
+    if (view != nullptr) UnmapViewOfFile(view);
+    if (section != nullptr) CloseHandle(section);
     CloseHandle(handle);
     return 0;
 }
