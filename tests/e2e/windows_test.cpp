@@ -6,6 +6,8 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -348,6 +350,122 @@ TEST_F(WindowsProgram, ABoardFileHeldOnEndsTheRunWithAReport) {
         EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage) << held.file;
         EXPECT_EQ(Entries(), kBoardAndBulletin) << held.file;
     }
+}
+
+// The file behind a link is the one replaced, as the Linux program does: the link stays a
+// link and the file it leads to gets the page. Wine shows this machine's links to the
+// Windows program as Windows' own symbolic links.
+TEST_F(WindowsProgram, ALinkAsTheBulletinStaysALinkToTheFileThatGetsThePage) {
+    MakeDirectory(Path("ART"));
+    const struct {
+        const char* real;     // the file the link leads to
+        const char* link;     // the bulletin's name
+        const char* leadsTo;  // what the link holds
+    } kLinks[] = {
+        {"REAL.ANS", "VANTLE.ANS", "REAL.ANS"},
+        {"ART/REAL.ANS", "VANTLE.ANS", "ART/REAL.ANS"},
+        {"ART/REAL.ANS", "VANTLE.ANS", "../" },  // filled in below: an absolute link
+    };
+    for (std::size_t i = 0; i < std::size(kLinks); ++i) {
+        std::string leadsTo = i == 2 ? Path(kLinks[i].real) : kLinks[i].leadsTo;
+        WriteFileBytes(Path(kLinks[i].real), kOldPage);
+        ASSERT_EQ(symlink(leadsTo.c_str(), Path(kLinks[i].link).c_str()), 0);
+        RunResult run = RunProgram(board.path, {"4", kLinks[i].link});
+        EXPECT_EQ(run.status, 0) << leadsTo << ": " << run.out;
+        struct stat link {};
+        ASSERT_EQ(lstat(Path(kLinks[i].link).c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode)) << leadsTo;
+        char held[4096] = {};
+        ASSERT_GT(readlink(Path(kLinks[i].link).c_str(), held, sizeof held - 1), 0);
+        EXPECT_EQ(std::string(held), leadsTo);
+        EXPECT_EQ(ReadFileBytes(Path(kLinks[i].real)), PageOfCode(4)) << leadsTo;
+        EXPECT_EQ(DirectoryEntries(Path("ART")).size(), i == 0 ? 0u : 1u) << leadsTo;
+        std::remove(Path(kLinks[i].link).c_str());
+        std::remove(Path(kLinks[i].real).c_str());
+    }
+    // Through a linked directory, as AFILES may be on a board that moved its art.
+    ASSERT_EQ(symlink("ART", Path("AFILES").c_str()), 0);
+    WriteFileBytes(Path("ART/VANTLE.ANS"), kOldPage);
+    RunResult run = RunProgram(board.path, {"4", "AFILES\\VANTLE.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(Path("ART/VANTLE.ANS")), PageOfCode(4));
+    EXPECT_EQ(DirectoryEntries(Path("ART")), std::vector<std::string>{"VANTLE.ANS"});
+}
+
+// Windows lists a link that leads nowhere and opens it as a reparse point, and the run
+// refuses it before anything is made. Wine shows such a link to no call at all (not
+// FindFirstFileW, not FILE_FLAG_OPEN_REPARSE_POINT, not a move that must not replace), so
+// there the page takes its place: only Windows can run this.
+TEST_F(WindowsProgram, ALinkThatLeadsNowhereIsRefusedAndKept) {
+    GTEST_SKIP() << "Wine shows a link that leads nowhere to no Windows call";
+    ASSERT_EQ(symlink("GONE.ANS", Path("VANTLE.ANS").c_str()), 0);
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: Is a link that leads to no file.\r\n");
+    struct stat link {};
+    ASSERT_EQ(lstat(Path("VANTLE.ANS").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+std::string AttributesOf(const std::string& directory, const std::string& file,
+                         const char* value = nullptr) {
+    RunOptions options;
+    options.program = TestHelper();
+    std::vector<std::string> arguments = {"attributes", file};
+    if (value != nullptr) arguments.push_back(value);
+    return RunProgram(directory, arguments, options).out;
+}
+
+constexpr const char* kHiddenTemporary = "102";  // FILE_ATTRIBUTE_HIDDEN | TEMPORARY
+
+// A run ended by force (taskkill /f, as the Task Scheduler stops a task) leaves its new
+// file; the next run removes it once no run could still be writing it, and nothing else.
+TEST_F(WindowsProgram, ANewFileLeftByAKilledRunIsRemovedByTheNextRun) {
+    WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+    const struct {
+        const char* name;
+        bool marked;
+        bool old;
+        bool removed;
+    } kLeftOver[] = {
+        {".vantle-Ab3xY9", true, true, true},
+        {".vantle-recent", true, false, false},   // a run may still be writing it
+        // Wine shows every dot-name hidden, so one that is not cannot be made here; one that
+        // is read-only is no run's.
+        {".vantle-Ro0000", false, true, false},
+        {".vantle-abc", true, true, false},       // not the runs' name
+        {".vantle-abcdefg", true, true, false},
+        {".VANTLE.ANS.6fd2e8", true, true, false},
+    };
+    for (const auto& file : kLeftOver) {
+        WriteFileBytes(Path(file.name), "half a page");
+        // Wine keeps the hidden attribute, not the temporary one.
+        EXPECT_EQ(AttributesOf(board.path, file.name, file.marked ? kHiddenTemporary : "3"),
+                  file.marked ? "22\n" : "23\n");
+        if (file.old) {
+            struct timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(utimes(Path(file.name).c_str(), hourAgo), 0);
+        }
+    }
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));
+    std::vector<std::string> entries = Entries();
+    for (const auto& file : kLeftOver)
+        EXPECT_EQ(std::find(entries.begin(), entries.end(), file.name) == entries.end(),
+                  file.removed)
+            << file.name;
+}
+
+// The page in place is a plain file, not hidden like the new file it was made as; an old
+// bulletin's own attributes are kept.
+TEST_F(WindowsProgram, ThePageInPlaceHasTheBulletinsAttributes) {
+    ASSERT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS"), "20\n");  // archive
+    EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS", "22"), "22\n");  // hidden too
+    ASSERT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS"), "22\n");
 }
 
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {

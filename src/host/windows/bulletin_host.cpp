@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cwctype>
 #include <initializer_list>
 
@@ -116,10 +117,99 @@ bool IsBareNul(const std::string& name) {
            (name[2] | 0x20) == 'l';
 }
 
+// The system's name of a file as a report would show it: without the \\?\ prefix
+// that lets a path pass 260 characters, where it does not.
+std::wstring Familiar(std::wstring path) {
+    const std::wstring drive = L"\\\\?\\", share = L"\\\\?\\UNC\\";
+    if (path.size() >= MAX_PATH) return path;
+    if (path.compare(0, share.size(), share) == 0) return L"\\" + path.substr(share.size() - 1);
+    if (path.compare(0, drive.size(), drive) == 0 && path.size() > 6 && path[5] == L':')
+        return path.substr(drive.size());
+    return path;
+}
+
+// The file a name leads to, links, junctions and mount points followed, as the system
+// names it from the open file; empty where the name leads to no file on a disk.
+// `missing` says that nothing opens by the name.
+std::wstring FileBehind(const std::wstring& name, bool& missing) {
+    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    missing = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    std::wstring final;
+    if (GetFileType(handle) == FILE_TYPE_DISK) {
+        DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, VOLUME_NAME_DOS);
+        final.resize(size);
+        DWORD length =
+            size == 0 ? 0 : GetFinalPathNameByHandleW(handle, final.data(), size, VOLUME_NAME_DOS);
+        final.resize(length < size ? length : 0);
+    }
+    CloseHandle(handle);
+    return Familiar(final);
+}
+
+// Whether the directory lists an entry of this name, which a link that leads nowhere is:
+// the name cannot be opened, yet something holds it.
+bool IsListed(const std::wstring& name) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search =
+        FindFirstFileExW(name.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        return true;
+    }
+    HANDLE link = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (link == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(link);
+    return true;
+}
+
+// What an earlier run left when it was ended by force (taskkill /f, or the Task Scheduler
+// stopping it): its own new files, by their name and the hidden attribute it gave them
+// (Wine keeps no temporary attribute), once they are old enough that no run still writing
+// can own them.
+constexpr std::uint64_t kStaleAfter = 10ULL * 60 * 10000000;  // ten minutes, in 100 ns
+
+bool IsNewFileName(const std::wstring& name) {
+    const std::wstring prefix = L".vantle-";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](wchar_t c) { return c < 128 && std::isalnum(static_cast<int>(c)); });
+}
+
+void RemoveStaleNewFiles(const std::wstring& directory) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW((directory + L".vantle-*").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    std::uint64_t present = (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+    do {
+        std::uint64_t written = (std::uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) |
+                                found.ftLastWriteTime.dwLowDateTime;
+        bool ours = IsNewFileName(found.cFileName) && (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) &&
+                    !(found.dwFileAttributes &
+                      (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                       FILE_ATTRIBUTE_READONLY));
+        if (ours && written + kStaleAfter < present)
+            DeleteFileW((directory + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 Result<BulletinPlace> Locate(const std::string& name) {
     if (!IsBareNul(name) && NamesADevice(Widen(name)))
         return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
     std::wstring target = FullPath(Widen(name));
+    // The file behind a link is the one replaced, as on Linux, so that a link stays a link
+    // and the file it leads to is never renamed away.
+    bool missing = false;
+    if (std::wstring behind = FileBehind(target, missing); !behind.empty()) target = behind;
+    else if (missing && name.find_first_of("*?") == std::string::npos && IsListed(target))
+        return CreateFailure(name, kLeadsNowhere);
     std::wstring::size_type slash = target.find_last_of(L"\\/");
     std::wstring entry = slash == std::wstring::npos ? target : target.substr(slash + 1);
     if (entry.size() > kLongestName) return CreateFailure(name, ERROR_FILENAME_EXCED_RANGE);
@@ -133,6 +223,8 @@ Result<BulletinPlace> Locate(const std::string& name) {
         return CreateFailure(name, error);
     DWORD ignored = 0;
     place.directoryIdentity = IdentifyWide(Widen(place.directoryName), ignored);
+    if (place.file.kind == FileKind::Missing || place.file.kind == FileKind::Regular)
+        RemoveStaleNewFiles(Widen(place.directoryName));
     return place;
 }
 
@@ -146,9 +238,11 @@ FileIdentity IdentifyOpen(HostFile file) { return IdentityOfHandle(Handle(file))
 // Shared for deletion only, so that the control handler can remove it while it is open.
 HostError CreateBeside(const BulletinPlace& place, const std::string& newName, NewFileAccess,
                        HostFile& file) {
+    // Hidden, since Windows does not hide dot-names; temporary, so that the file system
+    // need not hurry it to the disk; both marks say it is the run's own, for a later run.
     return Opened(CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE,
-                              FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr),
+                              FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr),
                   file);
 }
 
@@ -244,8 +338,19 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The complete page takes the old bulletin's attributes, or a new file's: never the marks
+// of a file still being made.
+HostError TakeBulletinAttributes(const std::wstring& target, const std::wstring& made) {
+    constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD old = GetFileAttributesW(target.c_str());
+    DWORD kept = old == INVALID_FILE_ATTRIBUTES ? FILE_ATTRIBUTE_ARCHIVE : old & kKept;
+    return Outcome(SetFileAttributesW(made.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL));
+}
+
 HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
     std::wstring target = Target(place), made = Beside(place, newName);
+    if (HostError error = TakeBulletinAttributes(target, made)) return error;
     ReplaceCalls& calls = WindowsReplaceCalls();
     if (place.file.kind == FileKind::Missing) return Outcome(calls.move(made.c_str(), target.c_str()));
     if (HostError refused = OpenForDeletion(target)) return refused;

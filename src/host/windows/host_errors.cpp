@@ -40,6 +40,7 @@ ErrorNumber ErrorNumberFor(unsigned long hostError, Direction direction) {
         case ERROR_ACCESS_DENIED:
         case kIsADirectory:
         case kReadOnly:
+        case kLeadsNowhere:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
         case ERROR_UNABLE_TO_REMOVE_REPLACED:
@@ -90,6 +91,7 @@ Failure FileFailure(const std::string& operation, const std::string& name, unsig
         hostError = ERROR_PATH_NOT_FOUND;
     std::string words = hostError == kIsADirectory ? "Is a directory"
                         : hostError == kReadOnly   ? "Is read-only (its read-only attribute is set)"
+                        : hostError == kLeadsNowhere ? "Is a link that leads to no file"
                                                    : SystemMessage(hostError);
     return {ErrorNumberFor(hostError, direction), operation + " " + name + ": " + words};
 }

@@ -8,6 +8,8 @@
 //                                  "map" maps it for reading, sharing everything, as a
 //                                  viewer that maps what it shows
 //   message CODE                   the system's text for the error CODE, as it gives it
+//   attributes FILE [VALUE]        sets FILE's attributes to VALUE (hex) when given, then
+//                                  says them in hex
 #include <windows.h>
 
 #include <cstdio>
@@ -67,11 +69,23 @@ int Message(const wchar_t* code) {
     return 0;
 }
 
+int Attributes(const wchar_t* file, const wchar_t* value) {
+    if (value != nullptr && !SetFileAttributesW(file, std::wcstoul(value, nullptr, 16))) return 2;
+    DWORD attributes = GetFileAttributesW(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 2;
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%lx\n", static_cast<unsigned long>(attributes));
+    Say(text);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
     if (command == L"message" && argc == 3) return Message(argv[2]);
+    if (command == L"attributes" && (argc == 3 || argc == 4))
+        return Attributes(argv[2], argc == 4 ? argv[3] : nullptr);
     return 1;
 }
