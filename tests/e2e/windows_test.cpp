@@ -468,6 +468,24 @@ TEST_F(WindowsProgram, ThePageInPlaceHasTheBulletinsAttributes) {
     EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS"), "22\n");
 }
 
+// Wine reads the manifest but keeps no path limit to lift and no code page to change, so
+// what the manifest asks for here is only that it is there, whole, as Windows reads it.
+TEST_F(WindowsProgram, EachProgramCarriesItsManifestAndVersion) {
+    RunOptions helper;
+    helper.program = TestHelper();
+    for (const std::string& program : {TestProgram(), TestBoardProgram()}) {
+        std::string name = AsProgramSeesIt(program);
+        RunResult version = RunProgram(board.path, {"version", name}, helper);
+        EXPECT_EQ(version.out, std::string(VANTLE_VERSION_FOR_TESTS) + "\n") << program;
+        std::string manifest = RunProgram(board.path, {"manifest", name}, helper).out;
+        for (const char* setting :
+             {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+              ">true</longPathAware>", ">UTF-8</activeCodePage>",
+              "version=\"" VANTLE_VERSION_FOR_TESTS ".0\""})
+            EXPECT_NE(manifest.find(setting), std::string::npos) << program << ": " << setting;
+    }
+}
+
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
     RunResult run = RunProgram(board.path, {"4", "Q:\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 3);

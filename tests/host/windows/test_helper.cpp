@@ -8,6 +8,8 @@
 //                                  "map" maps it for reading, sharing everything, as a
 //                                  viewer that maps what it shows
 //   message CODE                   the system's text for the error CODE, as it gives it
+//   version PROGRAM                the FileVersion of PROGRAM's version resource
+//   manifest PROGRAM               PROGRAM's manifest, as Windows reads it before a start
 //   attributes FILE [VALUE]        sets FILE's attributes to VALUE (hex) when given, then
 //                                  says them in hex
 #include <windows.h>
@@ -79,12 +81,41 @@ int Attributes(const wchar_t* file, const wchar_t* value) {
     return 0;
 }
 
+int Version(const wchar_t* program) {
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeW(program, &ignored);
+    std::wstring info(size, L'\0');
+    void* value = nullptr;
+    UINT length = 0;
+    if (size == 0 || !GetFileVersionInfoW(program, 0, size, info.data()) ||
+        !VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion", &value,
+                        &length))
+        return 2;
+    Say(std::wstring(static_cast<const wchar_t*>(value)) + L"\n");
+    return 0;
+}
+
+int Manifest(const wchar_t* program) {
+    HMODULE module = LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC found = module != nullptr ? FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST)
+                                    : nullptr;
+    HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    if (loaded == nullptr) return 2;
+    const char* text = static_cast<const char*>(LockResource(loaded));
+    DWORD wrote = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, SizeofResource(module, found), &wrote,
+              nullptr);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"hold" && argc == 5) return Hold(argv[2], argv[3], argv[4]);
     if (command == L"message" && argc == 3) return Message(argv[2]);
+    if (command == L"version" && argc == 3) return Version(argv[2]);
+    if (command == L"manifest" && argc == 3) return Manifest(argv[2]);
     if (command == L"attributes" && (argc == 3 || argc == 4))
         return Attributes(argv[2], argc == 4 ? argv[3] : nullptr);
     return 1;
