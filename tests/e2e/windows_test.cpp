@@ -486,6 +486,63 @@ TEST_F(WindowsProgram, EachProgramCarriesItsManifestAndVersion) {
     }
 }
 
+// Another name for the bulletin (a hard link, which Windows counts in nNumberOfLinks) is
+// kept by writing the page into the old file, and both names show it.
+TEST_F(WindowsProgram, ABulletinWithAnotherNameGetsThePageInPlace) {
+    for (std::size_t oldSize : {std::size_t{5}, std::size_t{9000}}) {
+        WriteFileBytes(Path("VANTLE.ANS"), std::string(oldSize, 'x'));
+        ASSERT_EQ(link(Path("VANTLE.ANS").c_str(), Path("COPY.ANS").c_str()), 0);
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4)) << oldSize;
+        EXPECT_EQ(ReadFileBytes(Path("COPY.ANS")), PageOfCode(4)) << oldSize;
+        struct stat copy {};
+        ASSERT_EQ(stat(Path("COPY.ANS").c_str(), &copy), 0);
+        EXPECT_EQ(copy.st_nlink, 2u);
+        std::remove(Path("COPY.ANS").c_str());
+    }
+}
+
+// A reader that maps the old bulletin: Windows refuses to replace a mapped file, so the run
+// waits, then writes in place, where a shorter page's resize is refused and the old page
+// stays whole; Wine replaces it at once. Either way nothing is left beside it.
+TEST_F(WindowsProgram, AMappedBulletinIsWaitedForThenLeftWholeOrWrittenInPlace) {
+    const std::string longer(9000, 'x');
+    for (const std::string& old : {kOldPage, longer}) {
+        WriteFileBytes(Path("VANTLE.ANS"), old);
+        Reader viewer(board.path, "VANTLE.ANS", "map");
+        ASSERT_TRUE(viewer.held);
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+        std::string now = ReadFileBytes(Path("VANTLE.ANS"));
+        SCOPED_TRACE(old.size());
+        EXPECT_TRUE(now == old || now == PageOfCode(4)) << now.substr(0, 80);
+        if (run.status != 0) {
+            EXPECT_EQ(now, old);
+            EXPECT_EQ(run.out.rfind("Runtime error 005 at resize VANTLE.ANS: ", 0), 0u) << run.out;
+        }
+        viewer.LetGo();
+        // Wine's ReplaceFileW leaves the old file under a scratch name while it is mapped.
+        EXPECT_EQ(Entries(), kBoardAndBulletin);
+    }
+}
+
+// Written in place (another name keeps it there), the length is set before any old byte
+// changes: a mapping that refuses to let the file shrink leaves the old page whole, and the
+// report names the resize.
+TEST_F(WindowsProgram, AMappingThatRefusesTheResizeLeavesTheOldPageWhole) {
+    const std::string old(9000, 'x');
+    WriteFileBytes(Path("VANTLE.ANS"), old);
+    ASSERT_EQ(link(Path("VANTLE.ANS").c_str(), Path("COPY.ANS").c_str()), 0);
+    Reader viewer(board.path, "VANTLE.ANS", "map");
+    ASSERT_TRUE(viewer.held);
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, WithSystemMessages("Runtime error 005 at resize VANTLE.ANS: {1224}.\r\n"));
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), old);
+    viewer.LetGo();
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
+}
+
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
     RunResult run = RunProgram(board.path, {"4", "Q:\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 3);

@@ -348,13 +348,37 @@ HostError TakeBulletinAttributes(const std::wstring& target, const std::wstring&
     return Outcome(SetFileAttributesW(made.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL));
 }
 
+// Wine's ReplaceFileW moves the old bulletin to a scratch file ("rf" and four hex digits,
+// ".tmp") beside it, and leaves it there when a reader maps it. The scratch file that is
+// the very old bulletin is removed, at once or when the last reader lets go.
+void RemoveScratchOfOld(const BulletinPlace& place) {
+    std::wstring directory = Widen(place.directoryName);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW((directory + L"rf*.tmp").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring scratch = directory + found.cFileName;
+        DWORD ignored = 0;
+        if (!place.file.known || !IsSameFile(IdentifyWide(scratch, ignored), place.file)) continue;
+        if (DeleteFileW(scratch.c_str())) continue;
+        HANDLE handle = CreateFileW(scratch.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
     std::wstring target = Target(place), made = Beside(place, newName);
     if (HostError error = TakeBulletinAttributes(target, made)) return error;
     ReplaceCalls& calls = WindowsReplaceCalls();
     if (place.file.kind == FileKind::Missing) return Outcome(calls.move(made.c_str(), target.c_str()));
     if (HostError refused = OpenForDeletion(target)) return refused;
-    if (calls.replace(target.c_str(), made.c_str())) return 0;
+    if (calls.replace(target.c_str(), made.c_str())) {
+        RemoveScratchOfOld(place);
+        return 0;
+    }
     HostError error = LastError();
     // ReplaceFileW may fail after taking the old bulletin away, or another program may
     // have removed it meanwhile: the new file then goes in as a new bulletin.
