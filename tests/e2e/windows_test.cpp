@@ -543,6 +543,21 @@ TEST_F(WindowsProgram, AMappingThatRefusesTheResizeLeavesTheOldPageWhole) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
 }
 
+// vantle-board shows the host's path as text: code page 437's a-umlaut as the character
+// it is, and, there and in the board's own text, a backslash that could be taken for an
+// escape doubled. Wine's console is not
+// one here, so the bytes are UTF-8; a console gets them as its own characters.
+TEST_F(WindowsProgram, TheBoardReportShowsTheHostPathAsText) {
+    EditStatus(board.path, [](StatusRecord& status) { status.dataPath = "Br\x84tt\\xfer\\"; });
+    RunOptions inspector;
+    inspector.program = TestBoardProgram();
+    RunResult report = RunProgram(board.path, {}, inspector);
+    EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4tt\\\\xfer\\\"\n"), std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find("dataPath     \"Br\\x84tt\\\\xfer\\\""), std::string::npos)
+        << report.out;
+}
+
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
     RunResult run = RunProgram(board.path, {"4", "Q:\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 3);
