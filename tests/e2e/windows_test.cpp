@@ -203,6 +203,15 @@ TEST_F(WindowsProgram, AZoneItCannotApplyExactlyIsRefused) {
     }
 }
 
+TEST_F(WindowsProgram, ARefusedZoneIsShownWithItsControlBytesAsEscapes) {
+    RunOptions options;
+    options.environment = {"TZ=EST\x1b[2J5"};
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("vantle: TZ=EST\\x1b[2J5 is no zone"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+}
+
 // Wine gives the Windows program the zone it makes of this machine's own.
 TEST_F(WindowsProgram, WithoutTZTheSystemZoneIsShown) {
     RunOptions options;

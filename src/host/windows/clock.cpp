@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "data/board_text.h"
 #include "host/windows/posix_zone.h"
 
 namespace {
@@ -65,7 +66,8 @@ std::time_t Now() { return std::time(nullptr); }
 std::optional<std::string> TimeZoneRefusal() {
     const char* zone = TimeZoneText();
     if (zone == nullptr || ParsePosixZone(zone)) return std::nullopt;
-    return std::string("TZ=") + zone +
+    // The value is shown as a name is, so that what it holds cannot act on the terminal.
+    return "TZ=" + ShownName(zone) +
            " is no zone this program can apply exactly: give an offset such as UTC0 or "
            "EST5, with daylight rules such as EST5EDT,M3.2.0,M11.1.0, or leave TZ unset "
            "for Windows' own zone";
