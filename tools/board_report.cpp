@@ -184,8 +184,7 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
     status = file.decoded.value();
     std::ostream& out = inspection.out;
     out << "  dataPath     " << Shown(status.dataPath) << "\n"
-        << "               as a host path: " << ShownHostName(HostDataPath(status.dataPath))
-        << "\n"
+        << "               as a host path: " << ShownHostName(HostDataPath(status.dataPath)) << "\n"
         << "               in the directory: " << ShownOrNone(HostDataDirectory(status.dataPath))
         << "\n"
         << "  boardName    " << Shown(status.boardName) << "\n"

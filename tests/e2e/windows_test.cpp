@@ -188,8 +188,8 @@ TEST_F(WindowsProgram, TheHoursOfCentralEuropeAroundItsChange) {
 // worse than none, so the run stops before it reads the board, naming what it was given.
 TEST_F(WindowsProgram, AZoneItCannotApplyExactlyIsRefused) {
     for (const char* zone : {"TZ=America/New_York", "TZ=CET-1CEST", "TZ=EST5EDT", "TZ=:UTC",
-                             "TZ=CET", "TZ=EST5EDT,M3.2.0", "TZ=EST25", "TZ=EST5EDT,M13.1.0,M11.1.0",
-                             "TZ=EST5EDT,M3.2.0,M11.1.0 "}) {
+                             "TZ=CET", "TZ=EST5EDT,M3.2.0", "TZ=EST25",
+                             "TZ=EST5EDT,M13.1.0,M11.1.0", "TZ=EST5EDT,M3.2.0,M11.1.0 "}) {
         RunOptions options;
         options.environment = {zone, "SOURCE_DATE_EPOCH=1710936000"};
         RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
@@ -307,12 +307,14 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
           "AFILES\\Nul", ".\\NUL", "C:NUL", "COM\xC2\xB9.ANS", "CONOUT$", "AFILES/aux.ans"}) {
         RunResult run = RunProgram(board.path, {"4", name});
         EXPECT_EQ(run.status, 5) << name;
-        EXPECT_EQ(run.out, std::string("Runtime error 005 at create ") + name + ": names a device.\r\n");
+        EXPECT_EQ(run.out,
+                  std::string("Runtime error 005 at create ") + name + ": names a device.\r\n");
         EXPECT_EQ(Entries(), kBoard) << name;
         EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{}) << name;
     }
     // Names that only look like one are files.
-    for (const char* name : {"COM10.ANS", "NULL.ANS", "CONSOLE", "AUX1", "LPT0.ANS", "AFILES\\COM"}) {
+    for (const char* name :
+         {"COM10.ANS", "NULL.ANS", "CONSOLE", "AUX1", "LPT0.ANS", "AFILES\\COM"}) {
         RunResult run = RunProgram(board.path, {"4", name});
         EXPECT_EQ(run.status, 0) << name << ": " << run.out;
         std::string written = Path(name);
@@ -373,7 +375,7 @@ TEST_F(WindowsProgram, ALinkAsTheBulletinStaysALinkToTheFileThatGetsThePage) {
     } kLinks[] = {
         {"REAL.ANS", "VANTLE.ANS", "REAL.ANS"},
         {"ART/REAL.ANS", "VANTLE.ANS", "ART/REAL.ANS"},
-        {"ART/REAL.ANS", "VANTLE.ANS", "../" },  // filled in below: an absolute link
+        {"ART/REAL.ANS", "VANTLE.ANS", "../"},  // filled in below: an absolute link
     };
     for (std::size_t i = 0; i < std::size(kLinks); ++i) {
         std::string leadsTo = i == 2 ? Path(kLinks[i].real) : kLinks[i].leadsTo;
@@ -410,7 +412,8 @@ TEST_F(WindowsProgram, ALinkThatLeadsNowhereIsRefusedAndKept) {
     ASSERT_EQ(symlink("GONE.ANS", Path("VANTLE.ANS").c_str()), 0);
     RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: Is a link that leads to no file.\r\n");
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at create VANTLE.ANS: Is a link that leads to no file.\r\n");
     struct stat link {};
     ASSERT_EQ(lstat(Path("VANTLE.ANS").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
@@ -439,11 +442,11 @@ TEST_F(WindowsProgram, ANewFileLeftByAKilledRunIsRemovedByTheNextRun) {
         bool removed;
     } kLeftOver[] = {
         {".vantle-Ab3xY9", true, true, true},
-        {".vantle-recent", true, false, false},   // a run may still be writing it
+        {".vantle-recent", true, false, false},  // a run may still be writing it
         // Wine shows every dot-name hidden, so one that is not cannot be made here; one that
         // is read-only is no run's.
         {".vantle-Ro0000", false, true, false},
-        {".vantle-abc", true, true, false},       // not the runs' name
+        {".vantle-abc", true, true, false},  // not the runs' name
         {".vantle-abcdefg", true, true, false},
         {".VANTLE.ANS.6fd2e8", true, true, false},
     };
@@ -471,7 +474,7 @@ TEST_F(WindowsProgram, ANewFileLeftByAKilledRunIsRemovedByTheNextRun) {
 // bulletin's own attributes are kept.
 TEST_F(WindowsProgram, ThePageInPlaceHasTheBulletinsAttributes) {
     ASSERT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}).status, 0);
-    EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS"), "20\n");  // archive
+    EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS"), "20\n");        // archive
     EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS", "22"), "22\n");  // hidden too
     ASSERT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}).status, 0);
     EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS"), "22\n");
@@ -549,7 +552,8 @@ TEST_F(WindowsProgram, AMappingThatRefusesTheResizeLeavesTheOldPageWhole) {
     EXPECT_EQ(run.out, WithSystemMessages("Runtime error 005 at resize VANTLE.ANS: {1224}.\r\n"));
     EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), old);
     viewer.LetGo();
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
 }
 
 // vantle-board shows the host's path as text: code page 437's a-umlaut as the character

@@ -190,10 +190,10 @@ void RemoveStaleNewFiles(const std::wstring& directory) {
     do {
         std::uint64_t written = (std::uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) |
                                 found.ftLastWriteTime.dwLowDateTime;
-        bool ours = IsNewFileName(found.cFileName) && (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) &&
-                    !(found.dwFileAttributes &
-                      (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                       FILE_ATTRIBUTE_READONLY));
+        bool ours =
+            IsNewFileName(found.cFileName) && (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) &&
+            !(found.dwFileAttributes &
+              (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY));
         if (ours && written + kStaleAfter < present)
             DeleteFileW((directory + found.cFileName).c_str());
     } while (FindNextFileW(search, &found));
@@ -207,7 +207,8 @@ Result<BulletinPlace> Locate(const std::string& name) {
     // The file behind a link is the one replaced, as on Linux, so that a link stays a link
     // and the file it leads to is never renamed away.
     bool missing = false;
-    if (std::wstring behind = FileBehind(target, missing); !behind.empty()) target = behind;
+    if (std::wstring behind = FileBehind(target, missing); !behind.empty())
+        target = behind;
     else if (missing && name.find_first_of("*?") == std::string::npos && IsListed(target))
         return CreateFailure(name, kLeadsNowhere);
     std::wstring::size_type slash = target.find_last_of(L"\\/");
@@ -240,10 +241,10 @@ HostError CreateBeside(const BulletinPlace& place, const std::string& newName, N
                        HostFile& file) {
     // Hidden, since Windows does not hide dot-names; temporary, so that the file system
     // need not hurry it to the disk; both marks say it is the run's own, for a later run.
-    return Opened(CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE,
-                              FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr),
-                  file);
+    return Opened(
+        CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr),
+        file);
 }
 
 HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
@@ -341,8 +342,8 @@ bool Exists(const std::wstring& path) {
 // The complete page takes the old bulletin's attributes, or a new file's: never the marks
 // of a file still being made.
 HostError TakeBulletinAttributes(const std::wstring& target, const std::wstring& made) {
-    constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
-                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     DWORD old = GetFileAttributesW(target.c_str());
     DWORD kept = old == INVALID_FILE_ATTRIBUTES ? FILE_ATTRIBUTE_ARCHIVE : old & kKept;
     return Outcome(SetFileAttributesW(made.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL));

@@ -27,8 +27,12 @@ const char* TimeZoneText() {
 
 std::optional<ClockReading> Reading(std::int64_t year, int month, int day, std::int64_t second) {
     if (year < 1 || year > 9999) return std::nullopt;
-    return ClockReading{static_cast<int>(year), month, day, static_cast<int>(second / 3600),
-                        static_cast<int>(second / 60 % 60), static_cast<int>(second % 60)};
+    return ClockReading{static_cast<int>(year),
+                        month,
+                        day,
+                        static_cast<int>(second / 3600),
+                        static_cast<int>(second / 60 % 60),
+                        static_cast<int>(second % 60)};
 }
 
 std::optional<ClockReading> InPosixZone(const PosixZone& zone, std::int64_t instant) {
@@ -44,8 +48,8 @@ std::optional<ClockReading> InPosixZone(const PosixZone& zone, std::int64_t inst
 // The rules are asked for by year rather than through SystemTimeToTzSpecificLocalTimeEx,
 // which Wine 8 lacks; Windows gives both from the same dynamic zone.
 std::optional<ClockReading> InSystemZone(std::int64_t instant) {
-    std::uint64_t ticks = (static_cast<std::uint64_t>(instant) + kSecondsFrom1601To1970) *
-                          kTicksPerSecond;
+    std::uint64_t ticks =
+        (static_cast<std::uint64_t>(instant) + kSecondsFrom1601To1970) * kTicksPerSecond;
     FILETIME utcTime{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
     SYSTEMTIME utc{}, local{};
     DYNAMIC_TIME_ZONE_INFORMATION zone{};

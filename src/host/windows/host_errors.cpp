@@ -92,6 +92,6 @@ Failure FileFailure(const std::string& operation, const std::string& name, unsig
     std::string words = hostError == kIsADirectory ? "Is a directory"
                         : hostError == kReadOnly   ? "Is read-only (its read-only attribute is set)"
                         : hostError == kLeadsNowhere ? "Is a link that leads to no file"
-                                                   : SystemMessage(hostError);
+                                                     : SystemMessage(hostError);
     return {ErrorNumberFor(hostError, direction), operation + " " + name + ": " + words};
 }

@@ -23,7 +23,9 @@ struct Reader {
         text.remove_prefix(1);
         return true;
     }
-    bool Digit() const { return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])); }
+    bool Digit() const {
+        return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+    }
     // Up to three digits: no field of the form is longer.
     bool Number(long& value) {
         if (!Digit()) return false;
@@ -155,8 +157,7 @@ std::optional<PosixZone> ParsePosixZone(std::string_view text) {
     if (!Name(in)) return std::nullopt;
     zone.daylight = true;
     zone.daylightOffset = zone.standardOffset - 3600;
-    if (!in.text.empty() && in.text.front() != ',' &&
-        !Duration(in, 24, zone.daylightOffset))
+    if (!in.text.empty() && in.text.front() != ',' && !Duration(in, 24, zone.daylightOffset))
         return std::nullopt;
     // Without its rules a daylight time would be a guess.
     if (!in.Take(',') || !Rule(in, zone.start) || !in.Take(',') || !Rule(in, zone.end) ||
@@ -169,14 +170,14 @@ long OffsetEastAt(const PosixZone& zone, std::int64_t instant) {
     if (!zone.daylight) return -zone.standardOffset;
     std::int64_t year = 0;
     int month = 0, day = 0;
-    CivilFromDays(instant >= 0 ? instant / kSecondsPerDay
-                               : (instant - kSecondsPerDay + 1) / kSecondsPerDay,
-                  year, month, day);
+    CivilFromDays(
+        instant >= 0 ? instant / kSecondsPerDay : (instant - kSecondsPerDay + 1) / kSecondsPerDay,
+        year, month, day);
     // The start is given in standard time, the end in daylight time.
     std::int64_t start = MidnightOfRule(zone.start, year) + zone.start.time + zone.standardOffset;
     std::int64_t end = MidnightOfRule(zone.end, year) + zone.end.time + zone.daylightOffset;
     // South of the equator daylight time runs over the new year.
-    bool daylight = start > end ? (instant < end || instant >= start)
-                                : (instant >= start && instant < end);
+    bool daylight =
+        start > end ? (instant < end || instant >= start) : (instant >= start && instant < end);
     return -(daylight ? zone.daylightOffset : zone.standardOffset);
 }

@@ -48,14 +48,40 @@ TEST(PosixZone, AppliesTheValuesOfThePosixForm) {
 }
 
 TEST(PosixZone, RefusesWhatItCannotApplyExactly) {
-    for (const char* text :
-         {"", "America/New_York", ":UTC", ":America/New_York", "CET", "CET-1CEST", "EST5EDT",
-          "EST5EDT4", "EST5EDT,M3.2.0", "EST5EDT,M3.2.0,", "EST", "EST+", "EST25", "EST5:60",
-          "EST5:00:60", "EST1234", "AB5", "<AB>5", "<+05", "<+0530>", "EST5EDT,M13.1.0,M11.1.0",
-          "EST5EDT,M0.1.0,M11.1.0", "EST5EDT,M3.6.0,M11.1.0", "EST5EDT,M3.2.7,M11.1.0",
-          "EST5EDT,J0,J365", "EST5EDT,J1,J366", "EST5EDT,0,366", "EST5EDT,M3.2.0/168,M11.1.0",
-          "EST5EDT,M3.2.0,M11.1.0 ", "EST5EDT,M3.2.0,M11.1.0,J1", "EST 5", "utc", "UTC0 ",
-          "E\x1bT5"})
+    for (const char* text : {"",
+                             "America/New_York",
+                             ":UTC",
+                             ":America/New_York",
+                             "CET",
+                             "CET-1CEST",
+                             "EST5EDT",
+                             "EST5EDT4",
+                             "EST5EDT,M3.2.0",
+                             "EST5EDT,M3.2.0,",
+                             "EST",
+                             "EST+",
+                             "EST25",
+                             "EST5:60",
+                             "EST5:00:60",
+                             "EST1234",
+                             "AB5",
+                             "<AB>5",
+                             "<+05",
+                             "<+0530>",
+                             "EST5EDT,M13.1.0,M11.1.0",
+                             "EST5EDT,M0.1.0,M11.1.0",
+                             "EST5EDT,M3.6.0,M11.1.0",
+                             "EST5EDT,M3.2.7,M11.1.0",
+                             "EST5EDT,J0,J365",
+                             "EST5EDT,J1,J366",
+                             "EST5EDT,0,366",
+                             "EST5EDT,M3.2.0/168,M11.1.0",
+                             "EST5EDT,M3.2.0,M11.1.0 ",
+                             "EST5EDT,M3.2.0,M11.1.0,J1",
+                             "EST 5",
+                             "utc",
+                             "UTC0 ",
+                             "E\x1bT5"})
         EXPECT_FALSE(ParsePosixZone(text).has_value()) << '"' << text << '"';
 }
 
@@ -66,7 +92,10 @@ TEST(PosixZone, ChangesAtTheSecondItsRulesSay) {
         std::int64_t instant;
         long east;
     } kSeconds[] = {
-        {1711846799, 3600}, {1711846800, 7200}, {1729990799, 7200}, {1729990800, 3600},
+        {1711846799, 3600},
+        {1711846800, 7200},
+        {1729990799, 7200},
+        {1729990800, 3600},
     };
     for (const auto& second : kSeconds)
         EXPECT_EQ(OffsetEastAt(zone, second.instant), second.east) << second.instant;
@@ -79,7 +108,7 @@ TEST(PosixZone, DaysOfTheCalendarGoBothWays) {
         int day;
         std::int64_t days;
     } kDates[] = {
-        {1970, 1, 1, 0},        {2000, 2, 29, 11016},  {1969, 12, 31, -1},
+        {1970, 1, 1, 0},        {2000, 2, 29, 11016},    {1969, 12, 31, -1},
         {3000, 12, 31, 376564}, {9999, 12, 31, 2932896}, {1, 1, 1, -719162},
     };
     for (const auto& date : kDates) {

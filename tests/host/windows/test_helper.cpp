@@ -88,8 +88,7 @@ int Version(const wchar_t* program) {
     void* value = nullptr;
     UINT length = 0;
     if (size == 0 || !GetFileVersionInfoW(program, 0, size, info.data()) ||
-        !VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion", &value,
-                        &length))
+        !VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\FileVersion", &value, &length))
         return 2;
     Say(std::wstring(static_cast<const wchar_t*>(value)) + L"\n");
     return 0;
@@ -97,8 +96,8 @@ int Version(const wchar_t* program) {
 
 int Manifest(const wchar_t* program) {
     HMODULE module = LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    HRSRC found = module != nullptr ? FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST)
-                                    : nullptr;
+    HRSRC found =
+        module != nullptr ? FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST) : nullptr;
     HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
     if (loaded == nullptr) return 2;
     const char* text = static_cast<const char*>(LockResource(loaded));
