@@ -56,9 +56,16 @@ std::optional<ClockReading> InSystemZone(std::int64_t instant) {
     TIME_ZONE_INFORMATION rules{};
     if (!FileTimeToSystemTime(&utcTime, &utc) ||
         GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-        !GetTimeZoneInformationForYear(utc.wYear, &zone, &rules) ||
-        !SystemTimeToTzSpecificLocalTime(&rules, &utc, &local))
+        !GetTimeZoneInformationForYear(utc.wYear, &zone, &rules))
         return std::nullopt;
+    // With "Adjust for daylight saving time automatically" off, the clock keeps standard
+    // time all year, and so does the page.
+    if (zone.DynamicDaylightTimeDisabled) {
+        rules.DaylightDate = SYSTEMTIME{};
+        rules.StandardDate = SYSTEMTIME{};
+        rules.DaylightBias = 0;
+    }
+    if (!SystemTimeToTzSpecificLocalTime(&rules, &utc, &local)) return std::nullopt;
     return Reading(local.wYear, local.wMonth, local.wDay,
                    local.wHour * 3600 + local.wMinute * 60 + local.wSecond);
 }
