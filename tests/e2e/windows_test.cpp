@@ -571,6 +571,32 @@ TEST_F(WindowsProgram, TheBoardReportShowsTheHostPathAsText) {
         << report.out;
 }
 
+// Wine runs every program as an elevated administrator, and gives a directory that any
+// Unix user may write to Everyone on Windows. A run with every right there could be led by
+// another user's link or junction to any file, and cannot become the board's owner as the
+// Linux program does as root, so it is refused before a board file is opened; so is
+// vantle-board. Only Windows can show a run as SYSTEM, which is refused the same way.
+TEST_F(WindowsProgram, ARunWithEveryRightInABoardOthersCanChangeIsRefused) {
+    WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+    ASSERT_EQ(chmod(board.path.c_str(), 0777), 0);
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at act as the board's owner: this run is an elevated "
+              "administrator, and another user can change the board's directory; run it as "
+              "the board's own user.\r\n");
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage);
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+    RunOptions inspector;
+    inspector.program = TestBoardProgram();
+    EXPECT_EQ(RunProgram(board.path, {}, inspector).status, 5);
+
+    ASSERT_EQ(chmod(board.path.c_str(), 0755), 0);
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));
+}
+
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
     RunResult run = RunProgram(board.path, {"4", "Q:\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 3);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <windows.h>
+
+// Whether anyone but the system, the administrators, TrustedInstaller and `self` owns the
+// directory that `descriptor` describes, or may make, remove or rename entries in it, or
+// change who may: one who could put a link or junction where a run with every right would
+// follow it. Denials are not counted, so the answer errs towards yes.
+bool OthersMayWrite(PSECURITY_DESCRIPTOR descriptor, PSID self);
