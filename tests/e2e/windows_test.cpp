@@ -597,6 +597,28 @@ TEST_F(WindowsProgram, ARunWithEveryRightInABoardOthersCanChangeIsRefused) {
     EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));
 }
 
+// The same for the directories of the bulletin and of the board's other files.
+TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
+    MakeDirectory(Path("AFILES"));
+    ASSERT_EQ(chmod(Path("AFILES").c_str(), 0777), 0);
+    RunResult run = RunProgram(board.path, {"4", "AFILES\\VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at create AFILES\\VANTLE.ANS: this run is an elevated "
+              "administrator, and another user can change the bulletin's directory; run it "
+              "as the board's own user.\r\n");
+    EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{});
+
+    ASSERT_EQ(chmod(Path("DATA").c_str(), 0777), 0);
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at open DATA/Laston.Dat: this run is an elevated "
+              "administrator, and another user can change the directory of DATA/Laston.Dat; "
+              "run it as the board's own user.\r\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"AFILES", "DATA", "Status.Dat"}));
+}
+
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
     RunResult run = RunProgram(board.path, {"4", "Q:\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 3);

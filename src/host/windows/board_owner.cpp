@@ -114,20 +114,29 @@ bool OthersMayWrite(PSECURITY_DESCRIPTOR descriptor, PSID self) {
     return false;
 }
 
-// A Windows run takes its user from whoever started it, and cannot become another; a run
-// with every right goes on only where no other user can change the board's directory.
-std::optional<Failure> ActAsBoardOwner() {
+std::optional<std::string> EveryRightRefusal(const std::wstring& directory,
+                                             const std::string& what) {
     Runner runner = ThisRunner();
     if (!runner.allRights) return std::nullopt;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD error = GetNamedSecurityInfoW(L".", SE_FILE_OBJECT,
+    DWORD error = GetNamedSecurityInfoW(directory.c_str(), SE_FILE_OBJECT,
                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                                         nullptr, nullptr, nullptr, nullptr, &descriptor);
-    bool refused = error != ERROR_SUCCESS || OthersMayWrite(descriptor, runner.sid);
+    // A directory that is not there holds nothing to use; the open will say so itself.
+    bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                   error == ERROR_INVALID_DRIVE || error == ERROR_INVALID_NAME ||
+                   error == ERROR_BAD_PATHNAME || error == ERROR_NOT_READY;
+    bool refused = !missing && (error != ERROR_SUCCESS || OthersMayWrite(descriptor, runner.sid));
     if (descriptor != nullptr) LocalFree(descriptor);
     if (!refused) return std::nullopt;
-    return Failure{ErrorNumber::AccessDenied,
-                   "act as the board's owner: this run is " + runner.user +
-                       ", and another user can change the board's directory; run it as the "
-                       "board's own user"};
+    return "this run is " + runner.user + ", and another user can change " + what +
+           "; run it as the board's own user";
+}
+
+// A Windows run takes its user from whoever started it, and cannot become another; a run
+// with every right goes on only where no other user can change the board's directory.
+std::optional<Failure> ActAsBoardOwner() {
+    if (std::optional<std::string> refusal = EveryRightRefusal(L".", "the board's directory"))
+        return Failure{ErrorNumber::AccessDenied, "act as the board's owner: " + *refusal};
+    return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <initializer_list>
 
+#include "host/windows/board_owner.h"
 #include "host/windows/host_errors.h"
 #include "host/windows/pending_bulletin.h"
 #include "host/windows/replace_calls.h"
@@ -224,6 +225,11 @@ Result<BulletinPlace> Locate(const std::string& name) {
         return CreateFailure(name, error);
     DWORD ignored = 0;
     place.directoryIdentity = IdentifyWide(Widen(place.directoryName), ignored);
+    // The page goes where another user cannot swap the file for a link of theirs.
+    if (place.file.kind != FileKind::Stream)
+        if (std::optional<std::string> refusal =
+                EveryRightRefusal(Widen(place.directoryName), "the bulletin's directory"))
+            return Failure{ErrorNumber::AccessDenied, "create " + name + ": " + *refusal};
     if (place.file.kind == FileKind::Missing || place.file.kind == FileKind::Regular)
         RemoveStaleNewFiles(Widen(place.directoryName));
     return place;
