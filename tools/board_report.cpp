@@ -34,18 +34,65 @@ void Notes(Inspection& inspection, const std::string& finding) {
     inspection.findings.push_back(finding);
 }
 
-// A board text between quotes: printable ASCII as it is, every other byte as \xHH.
+// Whether the backslash at the start of `text` would read as the start of an escape.
+bool LooksLikeEscape(std::string_view text) {
+    return text.size() > 1 && text[0] == '\\' && (text[1] == 'x' || text[1] == '\\');
+}
+
+// A board text between quotes: printable ASCII as it is, every other byte as \xHH, and a
+// backslash that would read as the start of an escape doubled.
 std::string Shown(std::string_view text) {
     std::string shown = "\"";
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
         auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127 && c != '"') {
+        if (LooksLikeEscape(text.substr(i))) {
+            shown += "\\\\";
+        } else if (byte >= 32 && byte < 127 && c != '"') {
             shown += c;
         } else {
             char escape[5];
             std::snprintf(escape, sizeof escape, "\\x%02X", byte);
             shown += escape;
         }
+    }
+    return shown + "\"";
+}
+
+// The length of the UTF-8 sequence that starts `text`, or 0 where none does.
+std::size_t Utf8Length(std::string_view text) {
+    auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (lead >= 0xF5 || length == 0 || text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+    auto second = static_cast<unsigned char>(text[1]);
+    // Overlong forms, surrogates and code points past U+10FFFF are no characters.
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
+        return 0;
+    return length;
+}
+
+// A host's name between quotes, as the console shows the host's text: characters as they
+// are, every other byte, a control byte and '"' as \xHH, and a backslash that would read
+// as the start of an escape doubled, so that "C:\BBS\" stays as Windows writes it.
+std::string ShownHostName(std::string_view text) {
+    std::string shown = "\"";
+    while (!text.empty()) {
+        auto byte = static_cast<unsigned char>(text[0]);
+        std::size_t length = byte >= 128 ? Utf8Length(text) : 1;
+        if (LooksLikeEscape(text)) {
+            shown += "\\\\";
+        } else if (length > 1 || (byte >= 32 && byte < 127 && byte != '"')) {
+            shown += text.substr(0, length);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+            length = 1;
+        }
+        text.remove_prefix(length);
     }
     return shown + "\"";
 }
@@ -137,7 +184,7 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
     status = file.decoded.value();
     std::ostream& out = inspection.out;
     out << "  dataPath     " << Shown(status.dataPath) << "\n"
-        << "               as a host path: " << Shown(HostDataPath(status.dataPath)) << "\n"
+        << "               as a host path: " << ShownHostName(HostDataPath(status.dataPath)) << "\n"
         << "               in the directory: " << ShownOrNone(HostDataDirectory(status.dataPath))
         << "\n"
         << "  boardName    " << Shown(status.boardName) << "\n"

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "board_report.h"
 #include "data/error_number.h"
+#include "host/console.h"
 #include "host/program.h"
 
 int RunVantleBoard(const std::vector<std::string>& arguments) {
@@ -34,7 +36,10 @@ int RunVantleBoard(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "vantle-board: cannot %s\n", failure->location.c_str());
         return ExitStatusOf(failure->number);
     }
-    int status = ReportOnBoard(std::cout);
-    std::cout.flush();
-    return std::cout ? status : ExitStatusOf(ErrorNumber::GeneralFailure);
+    std::ostringstream report;
+    int status = ReportOnBoard(report);
+    // A console is given the report as text, which shows names in its own characters
+    // whatever its code page; a file or pipe gets the bytes.
+    return WriteToStream(Stream::Output, report.str()) ? status
+                                                       : ExitStatusOf(ErrorNumber::GeneralFailure);
 }

@@ -17,10 +17,17 @@ std::optional<std::time_t> ParseEpochSeconds(std::string_view text) {
 }
 
 ClockSource ClockSourceFromEnvironment() {
+    // A zone the host would show wrongly is refused before the instant is looked at.
+    if (std::optional<std::string> refusal = TimeZoneRefusal())
+        return {false, std::nullopt, "vantle: " + *refusal};
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch == nullptr || *epoch == '\0') return {};
     std::optional<std::time_t> fixed = ParseEpochSeconds(epoch);
-    return {fixed.has_value(), fixed};
+    if (!fixed)
+        return {false, std::nullopt,
+                "vantle: SOURCE_DATE_EPOCH must be a whole number of seconds since "
+                "1970-01-01 UTC, in the local years 1 to 9999"};
+    return {true, fixed, {}};
 }
 
 ClockReading ReadClock(const ClockSource& source) {

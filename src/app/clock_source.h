@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/clock_reading.h"
@@ -12,8 +13,11 @@ std::optional<std::time_t> ParseEpochSeconds(std::string_view text);
 // Where the run's clock reading comes from: SOURCE_DATE_EPOCH when it is set, so that a
 // page can be made again byte for byte, otherwise the system clock.
 struct ClockSource {
-    bool valid = true;  // false when SOURCE_DATE_EPOCH holds no whole number or no year 1 to 9999
+    // false when SOURCE_DATE_EPOCH holds no whole number or no year 1 to 9999, or when the
+    // host cannot apply TZ; `refusal` then says which
+    bool valid = true;
     std::optional<std::time_t> fixed;
+    std::string refusal;
 };
 ClockSource ClockSourceFromEnvironment();
 

@@ -37,10 +37,8 @@ int ShowVersion() {
     return ShowOnConsole(console, Priority::Info) ? 0 : ExitStatusOf(ErrorNumber::BadCommandLine);
 }
 
-int RefuseClock(Console& console) {
-    WriteConsoleLine(console,
-                     "vantle: SOURCE_DATE_EPOCH must be a whole number of seconds since "
-                     "1970-01-01 UTC, in the local years 1 to 9999");
+int RefuseClock(Console& console, const ClockSource& clock) {
+    WriteConsoleLine(console, clock.refusal);
     return Show(console, ExitStatusOf(ErrorNumber::BadCommandLine));
 }
 
@@ -108,6 +106,6 @@ int RunVantle(const std::vector<std::string>& arguments) {
     if (command.request == Request::BadCommandLine)
         return ShowUsage(console, random, ExitStatusOf(ErrorNumber::BadCommandLine));
     ClockSource clock = ClockSourceFromEnvironment();
-    if (!clock.valid) return RefuseClock(console);
+    if (!clock.valid) return RefuseClock(console, clock);
     return MakeBulletin(command, clock, console, random);
 }

@@ -268,7 +268,7 @@ std::optional<Failure> SyncAndClose(Bulletin& file) {
 }
 
 std::optional<Failure> SetSize(Bulletin& file, std::uint64_t length) {
-    if (HostError error = Host().setSize(file.file, length)) return Fail("write", file, error);
+    if (HostError error = Host().setSize(file.file, length)) return Fail("resize", file, error);
     return std::nullopt;
 }
 

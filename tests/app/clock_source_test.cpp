@@ -15,15 +15,15 @@ TEST(ParseEpochSeconds, WholeSecondsOnly) {
 
 TEST(ReadClock, FixedInstantInLocalTime) {
     SetTimeZone("UTC");
-    EXPECT_EQ(ReadClock({true, 732143107}).hour, 21);
-    ClockReading reading = ReadClock({true, 732143107});
+    EXPECT_EQ(ReadClock({true, 732143107, {}}).hour, 21);
+    ClockReading reading = ReadClock({true, 732143107, {}});
     EXPECT_EQ(reading.year, 1993);
     EXPECT_EQ(reading.month, 3);
     EXPECT_EQ(reading.day, 14);
     EXPECT_EQ(reading.minute, 5);
     EXPECT_EQ(reading.second, 7);
     SetTimeZone("EST5");
-    EXPECT_EQ(ReadClock({true, 732143107}).hour, 16);
+    EXPECT_EQ(ReadClock({true, 732143107, {}}).hour, 16);
     SetTimeZone(nullptr);
 }
 

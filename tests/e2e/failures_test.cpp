@@ -47,8 +47,7 @@ const FailureCase kFailures[] = {
      "Runtime error 003 at create plain/VANTLE.ANS: {3}.\r\n"},
     {"bulletin name is a directory",
      [](const std::string& board) { MakeDirectory(board + "/pages"); }, "pages", 5,
-     "Runtime error 005 at create pages: Is a directory.\r\n", false,
-     "Runtime error 005 at create pages: {5}.\r\n"},
+     "Runtime error 005 at create pages: Is a directory.\r\n", false, kSameOnWindows},
     {"bulletin component too long", [](const std::string&) {}, std::string(256, 'b'), 3,
      "Runtime error 003 at create " + std::string(256, 'b') + ": File name too long.\r\n", false,
      "Runtime error 003 at create " + std::string(256, 'b') + ": {206}.\r\n"},
@@ -73,7 +72,7 @@ const FailureCase kFailures[] = {
          MakeDirectory(board + "/DATA/Laston.Dat");
      },
      "VANTLE.ANS", 5, "Runtime error 005 at open DATA/Laston.Dat: Is a directory.\r\n", true,
-     "Runtime error 005 at open DATA/Laston.Dat: {5}.\r\n"},
+     kSameOnWindows},
     {"data directory missing", [](const std::string& board) { SetDataPath(board, "ARCHIVE/"); },
      "VANTLE.ANS", 3,
      "Runtime error 003 at open ARCHIVE/Laston.Dat: No such file or directory.\r\n", true,

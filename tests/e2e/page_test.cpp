@@ -105,8 +105,10 @@ TEST(Clock, OneReadingInLocalTime) {
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     RunOptions options;
-    // 00:00:00 on 1 January 2000 in New York: the date and the time agree.
-    options.environment = {"TZ=EST5EDT", "SOURCE_DATE_EPOCH=946702800"};
+    // 00:00:00 on 1 January 2000 in New York: the date and the time agree. The Windows
+    // program has no zone files, so it is given New York's rules.
+    options.environment = {TestingWindowsProgram() ? "TZ=EST5EDT,M3.2.0,M11.1.0" : "TZ=EST5EDT",
+                           "SOURCE_DATE_EPOCH=946702800"};
     ASSERT_EQ(RunProgram(temp.path, {"4", "page"}, options).status, 0);
     std::string clock = PageLines(ReadFileBytes(temp.path + "/page"))[1];
     EXPECT_EQ(clock.substr(0, 17), "Time: 12:00:00 am");

@@ -6,7 +6,10 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -29,6 +32,7 @@ protected:
 
 const std::vector<std::string> kBoardAndBulletin = {"DATA", "Status.Dat", "VANTLE.ANS"};
 const std::string kOldPage = "yesterday's page\r\n";
+const std::string kReadOnlyWords = "Is read-only (its read-only attribute is set)";
 
 std::string PageOfCode(int code) {
     return ReadGolden("sample_code" + std::to_string(code) + ".txt");
@@ -84,6 +88,142 @@ TEST_F(WindowsProgram, WritesTheSameBytesAsTheLinuxProgram) {
         ASSERT_EQ(RunProgram(sample, {arguments, Path("LINUX.ANS")}, native).status, 0);
         EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), ReadFileBytes(Path("LINUX.ANS"))) << code;
     }
+}
+
+// The page at an instant in a zone, from the Windows program and from the Linux one, which
+// applies the POSIX form of TZ as its C library does.
+struct ZoneCase {
+    const char* zone;
+    const char* epoch;
+    int status;  // the same for both programs
+};
+
+const ZoneCase kZoneCases[] = {
+    // The years past 3000, where the C runtime's localtime_s stops.
+    {"TZ=UTC", "SOURCE_DATE_EPOCH=32535215999", 0},  // 3000-12-31 23:59:59 UTC
+    {"TZ=UTC", "SOURCE_DATE_EPOCH=32535216000", 0},  // 3001-01-01 00:00:00 UTC
+    {"TZ=UTC0", "SOURCE_DATE_EPOCH=32535244800", 0},
+    // The last second of 9999 fourteen hours east of UTC, and the first after it.
+    {"TZ=<+14>-14", "SOURCE_DATE_EPOCH=253402250399", 0},
+    {"TZ=<+14>-14", "SOURCE_DATE_EPOCH=253402250400", 1},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=253402297199", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=253402297200", 1},
+    // Fixed offsets, west and east, in hours and minutes.
+    {"TZ=EST5", "SOURCE_DATE_EPOCH=1710936000", 0},
+    {"TZ=<+0530>-5:30", "SOURCE_DATE_EPOCH=1710936000", 0},
+    {"TZ=<-0330>+3:30:15", "SOURCE_DATE_EPOCH=1710936000", 0},
+    // Central Europe: 2024-03-20 12:00 UTC is 1 pm; the changes of 2024 on either side.
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1710936000", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1711846799", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1711846800", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1729990799", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=1729990800", 0},
+    {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", "SOURCE_DATE_EPOCH=32535244800", 0},
+    // New York, in July and in the hour the clocks go back.
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=1719835200", 0},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=1730613599", 0},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=1730613600", 0},
+    // South of the equator daylight time runs over the new year.
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=1704067200", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=1719835200", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=253402261199", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=253402261200", 1},
+    // Half an hour of daylight time, changes at negative times and past a day, the fifth
+    // week as the last, days counted with and without 29 February.
+    {"TZ=<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", "SOURCE_DATE_EPOCH=1704067200", 0},
+    {"TZ=<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "SOURCE_DATE_EPOCH=1711846800", 0},
+    {"TZ=<-02>2<-01>,M3.5.0/-1,M10.5.0/0", "SOURCE_DATE_EPOCH=1711843199", 0},
+    {"TZ=EST5EDT,M3.2.0/26,M11.5.6/-30", "SOURCE_DATE_EPOCH=1710221400", 0},
+    {"TZ=EST5EDT,M3.2.0/26,M11.5.6/-30", "SOURCE_DATE_EPOCH=1730500000", 0},
+    {"TZ=XST3XDT,J60,J300", "SOURCE_DATE_EPOCH=1709258400", 0},  // 2024-03-01 02:00 UTC
+    {"TZ=XST3XDT,J60,J300", "SOURCE_DATE_EPOCH=1709175600", 0},
+    {"TZ=XST3XDT,59,300", "SOURCE_DATE_EPOCH=1709175600", 0},
+    {"TZ=XST3XDT,59,300", "SOURCE_DATE_EPOCH=1709172000", 0},
+    {"TZ=XST3XDT2,0/0,J365/25", "SOURCE_DATE_EPOCH=1719835200", 0},
+};
+
+TEST_F(WindowsProgram, TimeInAZoneIsTheLinuxProgramsTime) {
+    RunOptions native;
+    native.program = VANTLE_BINARY;
+    native.emulator.clear();
+    for (const ZoneCase& zone : kZoneCases) {
+        RunOptions windows;
+        windows.environment = native.environment = {zone.zone, zone.epoch};
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, windows);
+        RunResult linux = RunProgram(board.path, {"4", "LINUX.ANS"}, native);
+        SCOPED_TRACE(std::string(zone.zone) + " " + zone.epoch);
+        EXPECT_EQ(run.status, zone.status) << run.err;
+        EXPECT_EQ(linux.status, zone.status) << linux.err;
+        if (zone.status == 0) {
+            EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), ReadFileBytes(Path("LINUX.ANS")));
+        }
+        std::remove(Path("VANTLE.ANS").c_str());
+        std::remove(Path("LINUX.ANS").c_str());
+    }
+}
+
+TEST_F(WindowsProgram, TheHoursOfCentralEuropeAroundItsChange) {
+    const struct {
+        const char* epoch;
+        const char* time;
+    } kHours[] = {
+        {"SOURCE_DATE_EPOCH=1710936000", "Time:  1:00:00 pm"},
+        {"SOURCE_DATE_EPOCH=1711846799", "Time:  1:59:59 am"},
+        {"SOURCE_DATE_EPOCH=1711846800", "Time:  3:00:00 am"},
+        {"SOURCE_DATE_EPOCH=1729990799", "Time:  2:59:59 am"},
+        {"SOURCE_DATE_EPOCH=1729990800", "Time:  2:00:00 am"},
+    };
+    for (const auto& hour : kHours) {
+        RunOptions options;
+        options.environment = {"TZ=CET-1CEST,M3.5.0,M10.5.0/3", hour.epoch};
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+        ASSERT_EQ(run.status, 0) << hour.epoch << ": " << run.err;
+        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")).substr(PageOfCode(4).find("Time:"), 17),
+                  hour.time)
+            << hour.epoch;
+    }
+}
+
+// The C runtime would read these with the United States' rules or as UTC; a wrong time is
+// worse than none, so the run stops before it reads the board, naming what it was given.
+TEST_F(WindowsProgram, AZoneItCannotApplyExactlyIsRefused) {
+    for (const char* zone : {"TZ=America/New_York", "TZ=CET-1CEST", "TZ=EST5EDT", "TZ=:UTC",
+                             "TZ=CET", "TZ=EST5EDT,M3.2.0", "TZ=EST25",
+                             "TZ=EST5EDT,M13.1.0,M11.1.0", "TZ=EST5EDT,M3.2.0,M11.1.0 "}) {
+        RunOptions options;
+        options.environment = {zone, "SOURCE_DATE_EPOCH=1710936000"};
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+        EXPECT_EQ(run.status, 1) << zone;
+        EXPECT_EQ(run.out, "") << zone;
+        EXPECT_NE(run.err.find(std::string("vantle: ") + zone + " is no zone"), std::string::npos)
+            << zone << ": " << run.err;
+        options.environment = {zone};
+        EXPECT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}, options).status, 1) << zone;
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA", "Status.Dat"})) << zone;
+    }
+}
+
+TEST_F(WindowsProgram, ARefusedZoneIsShownWithItsControlBytesAsEscapes) {
+    RunOptions options;
+    options.environment = {"TZ=EST\x1b[2J5"};
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("vantle: TZ=EST\\x1b[2J5 is no zone"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+}
+
+// Wine gives the Windows program the zone it makes of this machine's own.
+TEST_F(WindowsProgram, WithoutTZTheSystemZoneIsShown) {
+    RunOptions options;
+    options.environment = {"SOURCE_DATE_EPOCH=1710936000"};
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    RunOptions native;
+    native.program = VANTLE_BINARY;
+    native.emulator.clear();
+    native.environment = options.environment;
+    ASSERT_EQ(RunProgram(board.path, {"4", "LINUX.ANS"}, native).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), ReadFileBytes(Path("LINUX.ANS")));
 }
 
 TEST_F(WindowsProgram, AReaderThatLetsGoWhileTheRunWaitsIsWaitedFor) {
@@ -144,9 +284,339 @@ TEST_F(WindowsProgram, AReadOnlyBulletinIsRefusedAndLeftUntouched) {
     chmod(Path("VANTLE.ANS").c_str(), 0444);
     RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.out, WithSystemMessages("Runtime error 005 at create VANTLE.ANS: {5}.\r\n"));
+    EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: " + kReadOnlyWords + ".\r\n");
     EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage);
     EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+// As the Linux program says it, not Windows' "Access denied".
+TEST_F(WindowsProgram, ADirectoryAsTheBulletinIsSaidToBeOne) {
+    MakeDirectory(Path("VANTLE.ANS"));
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: Is a directory.\r\n");
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+// Windows opens a device for these whatever the extension or directory: COM1 is the modem.
+TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
+    MakeDirectory(Path("AFILES"));
+    const std::vector<std::string> kBoard = {"AFILES", "DATA", "Status.Dat"};
+    for (const char* name :
+         {"AFILES\\NUL.ANS", "COM1.ANS", "AUX", "con", "PRN.txt.ANS", "LPT9", "com1 .ANS",
+          "AFILES\\Nul", ".\\NUL", "C:NUL", "COM\xC2\xB9.ANS", "CONOUT$", "AFILES/aux.ans"}) {
+        RunResult run = RunProgram(board.path, {"4", name});
+        EXPECT_EQ(run.status, 5) << name;
+        EXPECT_EQ(run.out,
+                  std::string("Runtime error 005 at create ") + name + ": names a device.\r\n");
+        EXPECT_EQ(Entries(), kBoard) << name;
+        EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{}) << name;
+    }
+    // Names that only look like one are files.
+    for (const char* name :
+         {"COM10.ANS", "NULL.ANS", "CONSOLE", "AUX1", "LPT0.ANS", "AFILES\\COM"}) {
+        RunResult run = RunProgram(board.path, {"4", name});
+        EXPECT_EQ(run.status, 0) << name << ": " << run.out;
+        std::string written = Path(name);
+        std::replace(written.begin(), written.end(), '\\', '/');
+        EXPECT_EQ(ReadFileBytes(written), PageOfCode(4)) << name;
+        std::remove(written.c_str());
+    }
+    EXPECT_EQ(RunProgram(board.path, {"4", "nul"}).status, 0);
+}
+
+// The board's own software may hold a file for a moment while it writes it, sharing nothing.
+struct HeldFile {
+    const char* file;
+};
+const HeldFile kBoardFiles[] = {{"Status.Dat"}, {"DATA/Laston.Dat"}, {"DATA/Zlog.Dat"}};
+
+TEST_F(WindowsProgram, ABoardFileHeldForAMomentIsWaitedFor) {
+    for (const HeldFile& held : kBoardFiles) {
+        Reader holder(board.path, held.file, "none");
+        ASSERT_TRUE(holder.held) << held.file;
+        StartedRun run = StartProgram(board.path, {"4", "VANTLE.ANS"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        holder.LetGo();
+        RunResult result = FinishProgram(run);
+        EXPECT_EQ(result.status, 0) << held.file << ": " << result.out;
+        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4)) << held.file;
+        std::remove(Path("VANTLE.ANS").c_str());
+    }
+}
+
+TEST_F(WindowsProgram, ABoardFileHeldOnEndsTheRunWithAReport) {
+    for (const HeldFile& held : kBoardFiles) {
+        WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+        Reader holder(board.path, held.file, "none");
+        ASSERT_TRUE(holder.held) << held.file;
+        auto start = std::chrono::steady_clock::now();
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+        auto waited = std::chrono::steady_clock::now() - start;
+        std::string name = held.file;  // as the data path gives it
+        EXPECT_EQ(run.status, 5) << held.file;
+        EXPECT_EQ(run.out, WithSystemMessages("Runtime error 005 at open " + name + ": {32}.\r\n"))
+            << held.file;
+        EXPECT_GE(waited, std::chrono::seconds(3)) << held.file;
+        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage) << held.file;
+        EXPECT_EQ(Entries(), kBoardAndBulletin) << held.file;
+    }
+}
+
+// The file behind a link is the one replaced, as the Linux program does: the link stays a
+// link and the file it leads to gets the page. Wine shows this machine's links to the
+// Windows program as Windows' own symbolic links.
+TEST_F(WindowsProgram, ALinkAsTheBulletinStaysALinkToTheFileThatGetsThePage) {
+    MakeDirectory(Path("ART"));
+    const struct {
+        const char* real;     // the file the link leads to
+        const char* link;     // the bulletin's name
+        const char* leadsTo;  // what the link holds
+    } kLinks[] = {
+        {"REAL.ANS", "VANTLE.ANS", "REAL.ANS"},
+        {"ART/REAL.ANS", "VANTLE.ANS", "ART/REAL.ANS"},
+        {"ART/REAL.ANS", "VANTLE.ANS", "../"},  // filled in below: an absolute link
+    };
+    for (std::size_t i = 0; i < std::size(kLinks); ++i) {
+        std::string leadsTo = i == 2 ? Path(kLinks[i].real) : kLinks[i].leadsTo;
+        WriteFileBytes(Path(kLinks[i].real), kOldPage);
+        ASSERT_EQ(symlink(leadsTo.c_str(), Path(kLinks[i].link).c_str()), 0);
+        RunResult run = RunProgram(board.path, {"4", kLinks[i].link});
+        EXPECT_EQ(run.status, 0) << leadsTo << ": " << run.out;
+        struct stat link {};
+        ASSERT_EQ(lstat(Path(kLinks[i].link).c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode)) << leadsTo;
+        char held[4096] = {};
+        ASSERT_GT(readlink(Path(kLinks[i].link).c_str(), held, sizeof held - 1), 0);
+        EXPECT_EQ(std::string(held), leadsTo);
+        EXPECT_EQ(ReadFileBytes(Path(kLinks[i].real)), PageOfCode(4)) << leadsTo;
+        EXPECT_EQ(DirectoryEntries(Path("ART")).size(), i == 0 ? 0u : 1u) << leadsTo;
+        std::remove(Path(kLinks[i].link).c_str());
+        std::remove(Path(kLinks[i].real).c_str());
+    }
+    // Through a linked directory, as AFILES may be on a board that moved its art.
+    ASSERT_EQ(symlink("ART", Path("AFILES").c_str()), 0);
+    WriteFileBytes(Path("ART/VANTLE.ANS"), kOldPage);
+    RunResult run = RunProgram(board.path, {"4", "AFILES\\VANTLE.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(Path("ART/VANTLE.ANS")), PageOfCode(4));
+    EXPECT_EQ(DirectoryEntries(Path("ART")), std::vector<std::string>{"VANTLE.ANS"});
+}
+
+// Windows lists a link that leads nowhere and opens it as a reparse point, and the run
+// refuses it before anything is made. Wine shows such a link to no call at all (not
+// FindFirstFileW, not FILE_FLAG_OPEN_REPARSE_POINT, not a move that must not replace), so
+// there the page takes its place: only Windows can run this.
+TEST_F(WindowsProgram, ALinkThatLeadsNowhereIsRefusedAndKept) {
+    GTEST_SKIP() << "Wine shows a link that leads nowhere to no Windows call";
+    ASSERT_EQ(symlink("GONE.ANS", Path("VANTLE.ANS").c_str()), 0);
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at create VANTLE.ANS: Is a link that leads to no file.\r\n");
+    struct stat link {};
+    ASSERT_EQ(lstat(Path("VANTLE.ANS").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+}
+
+std::string AttributesOf(const std::string& directory, const std::string& file,
+                         const char* value = nullptr) {
+    RunOptions options;
+    options.program = TestHelper();
+    std::vector<std::string> arguments = {"attributes", file};
+    if (value != nullptr) arguments.push_back(value);
+    return RunProgram(directory, arguments, options).out;
+}
+
+constexpr const char* kHiddenTemporary = "102";  // FILE_ATTRIBUTE_HIDDEN | TEMPORARY
+
+// A run ended by force (taskkill /f, as the Task Scheduler stops a task) leaves its new
+// file; the next run removes it once no run could still be writing it, and nothing else.
+TEST_F(WindowsProgram, ANewFileLeftByAKilledRunIsRemovedByTheNextRun) {
+    WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+    const struct {
+        const char* name;
+        bool marked;
+        bool old;
+        bool removed;
+    } kLeftOver[] = {
+        {".vantle-Ab3xY9", true, true, true},
+        {".vantle-recent", true, false, false},  // a run may still be writing it
+        // Wine shows every dot-name hidden, so one that is not cannot be made here; one that
+        // is read-only is no run's.
+        {".vantle-Ro0000", false, true, false},
+        {".vantle-abc", true, true, false},  // not the runs' name
+        {".vantle-abcdefg", true, true, false},
+        {".VANTLE.ANS.6fd2e8", true, true, false},
+    };
+    for (const auto& file : kLeftOver) {
+        WriteFileBytes(Path(file.name), "half a page");
+        // Wine keeps the hidden attribute, not the temporary one.
+        EXPECT_EQ(AttributesOf(board.path, file.name, file.marked ? kHiddenTemporary : "3"),
+                  file.marked ? "22\n" : "23\n");
+        if (file.old) {
+            struct timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(utimes(Path(file.name).c_str(), hourAgo), 0);
+        }
+    }
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));
+    std::vector<std::string> entries = Entries();
+    for (const auto& file : kLeftOver)
+        EXPECT_EQ(std::find(entries.begin(), entries.end(), file.name) == entries.end(),
+                  file.removed)
+            << file.name;
+}
+
+// The page in place is a plain file, not hidden like the new file it was made as; an old
+// bulletin's own attributes are kept.
+TEST_F(WindowsProgram, ThePageInPlaceHasTheBulletinsAttributes) {
+    ASSERT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS"), "20\n");        // archive
+    EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS", "22"), "22\n");  // hidden too
+    ASSERT_EQ(RunProgram(board.path, {"4", "VANTLE.ANS"}).status, 0);
+    EXPECT_EQ(AttributesOf(board.path, "VANTLE.ANS"), "22\n");
+}
+
+// Wine reads the manifest but keeps no path limit to lift and no code page to change, so
+// what the manifest asks for here is only that it is there, whole, as Windows reads it.
+TEST_F(WindowsProgram, EachProgramCarriesItsManifestAndVersion) {
+    RunOptions helper;
+    helper.program = TestHelper();
+    for (const std::string& program : {TestProgram(), TestBoardProgram()}) {
+        std::string name = AsProgramSeesIt(program);
+        RunResult version = RunProgram(board.path, {"version", name}, helper);
+        EXPECT_EQ(version.out, std::string(VANTLE_VERSION_FOR_TESTS) + "\n") << program;
+        std::string manifest = RunProgram(board.path, {"manifest", name}, helper).out;
+        for (const char* setting :
+             {"<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+              ">true</longPathAware>", ">UTF-8</activeCodePage>",
+              "version=\"" VANTLE_VERSION_FOR_TESTS ".0\""})
+            EXPECT_NE(manifest.find(setting), std::string::npos) << program << ": " << setting;
+    }
+}
+
+// Another name for the bulletin (a hard link, which Windows counts in nNumberOfLinks) is
+// kept by writing the page into the old file, and both names show it.
+TEST_F(WindowsProgram, ABulletinWithAnotherNameGetsThePageInPlace) {
+    for (std::size_t oldSize : {std::size_t{5}, std::size_t{9000}}) {
+        WriteFileBytes(Path("VANTLE.ANS"), std::string(oldSize, 'x'));
+        ASSERT_EQ(link(Path("VANTLE.ANS").c_str(), Path("COPY.ANS").c_str()), 0);
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4)) << oldSize;
+        EXPECT_EQ(ReadFileBytes(Path("COPY.ANS")), PageOfCode(4)) << oldSize;
+        struct stat copy {};
+        ASSERT_EQ(stat(Path("COPY.ANS").c_str(), &copy), 0);
+        EXPECT_EQ(copy.st_nlink, 2u);
+        std::remove(Path("COPY.ANS").c_str());
+    }
+}
+
+// A reader that maps the old bulletin: Windows refuses to replace a mapped file, so the run
+// waits, then writes in place, where a shorter page's resize is refused and the old page
+// stays whole; Wine replaces it at once. Either way nothing is left beside it.
+TEST_F(WindowsProgram, AMappedBulletinIsWaitedForThenLeftWholeOrWrittenInPlace) {
+    const std::string longer(9000, 'x');
+    for (const std::string& old : {kOldPage, longer}) {
+        WriteFileBytes(Path("VANTLE.ANS"), old);
+        Reader viewer(board.path, "VANTLE.ANS", "map");
+        ASSERT_TRUE(viewer.held);
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+        std::string now = ReadFileBytes(Path("VANTLE.ANS"));
+        SCOPED_TRACE(old.size());
+        EXPECT_TRUE(now == old || now == PageOfCode(4)) << now.substr(0, 80);
+        if (run.status != 0) {
+            EXPECT_EQ(now, old);
+            EXPECT_EQ(run.out.rfind("Runtime error 005 at resize VANTLE.ANS: ", 0), 0u) << run.out;
+        }
+        viewer.LetGo();
+        // Wine's ReplaceFileW leaves the old file under a scratch name while it is mapped.
+        EXPECT_EQ(Entries(), kBoardAndBulletin);
+    }
+}
+
+// Written in place (another name keeps it there), the length is set before any old byte
+// changes: a mapping that refuses to let the file shrink leaves the old page whole, and the
+// report names the resize.
+TEST_F(WindowsProgram, AMappingThatRefusesTheResizeLeavesTheOldPageWhole) {
+    const std::string old(9000, 'x');
+    WriteFileBytes(Path("VANTLE.ANS"), old);
+    ASSERT_EQ(link(Path("VANTLE.ANS").c_str(), Path("COPY.ANS").c_str()), 0);
+    Reader viewer(board.path, "VANTLE.ANS", "map");
+    ASSERT_TRUE(viewer.held);
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, WithSystemMessages("Runtime error 005 at resize VANTLE.ANS: {1224}.\r\n"));
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), old);
+    viewer.LetGo();
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
+}
+
+// vantle-board shows the host's path as text: code page 437's a-umlaut as the character
+// it is, and, there and in the board's own text, a backslash that could be taken for an
+// escape doubled. Wine's console is not
+// one here, so the bytes are UTF-8; a console gets them as its own characters.
+TEST_F(WindowsProgram, TheBoardReportShowsTheHostPathAsText) {
+    EditStatus(board.path, [](StatusRecord& status) { status.dataPath = "Br\x84tt\\xfer\\"; });
+    RunOptions inspector;
+    inspector.program = TestBoardProgram();
+    RunResult report = RunProgram(board.path, {}, inspector);
+    EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4tt\\\\xfer\\\"\n"), std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find("dataPath     \"Br\\x84tt\\\\xfer\\\""), std::string::npos)
+        << report.out;
+}
+
+// Wine runs every program as an elevated administrator, and gives a directory that any
+// Unix user may write to Everyone on Windows. A run with every right there could be led by
+// another user's link or junction to any file, and cannot become the board's owner as the
+// Linux program does as root, so it is refused before a board file is opened; so is
+// vantle-board. Only Windows can show a run as SYSTEM, which is refused the same way.
+TEST_F(WindowsProgram, ARunWithEveryRightInABoardOthersCanChangeIsRefused) {
+    WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
+    ASSERT_EQ(chmod(board.path.c_str(), 0777), 0);
+    RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at act as the board's owner: this run is an elevated "
+              "administrator, and another user can change the board's directory; run it as "
+              "the board's own user.\r\n");
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), kOldPage);
+    EXPECT_EQ(Entries(), kBoardAndBulletin);
+    RunOptions inspector;
+    inspector.program = TestBoardProgram();
+    EXPECT_EQ(RunProgram(board.path, {}, inspector).status, 5);
+
+    ASSERT_EQ(chmod(board.path.c_str(), 0755), 0);
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));
+}
+
+// The same for the directories of the bulletin and of the board's other files.
+TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
+    MakeDirectory(Path("AFILES"));
+    ASSERT_EQ(chmod(Path("AFILES").c_str(), 0777), 0);
+    RunResult run = RunProgram(board.path, {"4", "AFILES\\VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at create AFILES\\VANTLE.ANS: this run is an elevated "
+              "administrator, and another user can change the bulletin's directory; run it "
+              "as the board's own user.\r\n");
+    EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{});
+
+    ASSERT_EQ(chmod(Path("DATA").c_str(), 0777), 0);
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at open DATA/Laston.Dat: this run is an elevated "
+              "administrator, and another user can change the directory of DATA/Laston.Dat; "
+              "run it as the board's own user.\r\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"AFILES", "DATA", "Status.Dat"}));
 }
 
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
@@ -177,7 +647,7 @@ TEST_F(WindowsProgram, UnicodeNamesOnTheCommandLine) {
     chmod(Path(unwritable).c_str(), 0444);
     run = RunProgram(board.path, {"4", unwritable});
     EXPECT_EQ(run.out,
-              WithSystemMessages("Runtime error 005 at create " + unwritable + ": {5}.\r\n"));
+              "Runtime error 005 at create " + unwritable + ": " + kReadOnlyWords + ".\r\n");
 }
 
 TEST_F(WindowsProgram, ABoardInADirectoryWithAUnicodeName) {

@@ -14,6 +14,9 @@ std::optional<ClockReading> LocalTimeAt(std::time_t instant) {
                         local.tm_hour,          local.tm_min,     local.tm_sec};
 }
 
+// The C library applies every TZ the system's zone files or the POSIX form give.
+std::optional<std::string> TimeZoneRefusal() { return std::nullopt; }
+
 void Pause(int milliseconds) {
     timespec wait{milliseconds / 1000, milliseconds % 1000 * 1000000L};
     while (nanosleep(&wait, &wait) != 0) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/windows/board_owner.h"
 #include "host/windows/host_errors.h"
 #include "host/windows/wide_text.h"
 
@@ -31,25 +32,28 @@ HANDLE OpenForReading(const std::string& name) {
 
 // Reads up to `wanted` bytes; fewer at the end of the file. Zero bytes is the end.
 std::optional<Failure> ReadSome(HANDLE handle, const std::string& name, char* into,
-                                std::size_t wanted, DWORD& got) {
+                                std::size_t wanted, DWORD& got, DWORD& error) {
     DWORD asked = static_cast<DWORD>(std::min(wanted, kLargestRead));
     if (ReadFile(handle, into, asked, &got, nullptr)) return std::nullopt;
-    DWORD error = GetLastError();
+    error = GetLastError();
     got = 0;
     // A device or pipe tells its end this way.
-    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return std::nullopt;
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) {
+        error = 0;
+        return std::nullopt;
+    }
     return ReadFailure("read", name, error);
 }
 
 // Reads up to `count` bytes from the start; fewer only at the end of the file.
 std::optional<Failure> ReadStart(HANDLE handle, const std::string& name, std::size_t count,
-                                 std::string& bytes) {
+                                 std::string& bytes, DWORD& error) {
     bytes.resize(count);
     std::size_t total = 0;
     while (total < count) {
         DWORD got = 0;
         if (std::optional<Failure> failure =
-                ReadSome(handle, name, bytes.data() + total, count - total, got))
+                ReadSome(handle, name, bytes.data() + total, count - total, got, error))
             return failure;
         if (got == 0) break;
         total += got;
@@ -74,6 +78,68 @@ bool StampOf(HANDLE handle, FileStamp& stamp) {
 
 bool Changed(const FileStamp& before, const FileStamp& after) {
     return before.size != after.size || CompareFileTime(&before.written, &after.written) != 0;
+}
+
+// How a board that holds its file says so: sharing nothing, or locking the bytes the run
+// reads.
+bool HeldByTheBoard(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// The board writes its files in moments, so a file it holds is waited for as the bulletin
+// is: a few seconds in all, short waits first.
+constexpr DWORD kHeldPauses[] = {10, 20, 40, 80, 160, 320, 640, 1000, 1000};
+
+// One try at reading the file; `held` says whether the board's sharing or lock refused it.
+Result<BoardFileBytes> ReadOnce(const std::string& name, std::size_t needed, bool& held) {
+    HANDLE handle = OpenForReading(name);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        held = HeldByTheBoard(error);
+        // Windows refuses a directory as a denied access, which says too little.
+        DWORD attributes = GetFileAttributesW(Widen(name).c_str());
+        if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            error = kIsADirectory;
+        Failure failure = ReadFailure("open", name, error);
+        // A file the board holds is no missing file: a Status.Dat in use gets no notice.
+        if (!held) failure.stage = FailureStage::NotOpened;
+        return failure;
+    }
+    // Anything but a file on disk is refused before a byte is read: a device can be endless.
+    FileStamp before;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !StampOf(handle, before)) {
+        CloseHandle(handle);
+        return Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile,
+                       FailureStage::NotOpened};
+    }
+    // A file's remaining records follow from its size, so a board with years of callers
+    // costs no more than one with a few.
+    std::size_t wanted = before.size < needed ? static_cast<std::size_t>(before.size) : needed;
+    BoardFileBytes read{{}, before.size};
+    DWORD error = 0;
+    std::optional<Failure> failure = ReadStart(handle, name, wanted, read.bytes, error);
+    held = failure && HeldByTheBoard(error);
+    FileStamp after;
+    if (!failure && StampOf(handle, after) && Changed(before, after))
+        failure =
+            Failure{ErrorNumber::GeneralFailure, "read " + name + ": changed while it was read",
+                    FailureStage::ChangedWhileRead};
+    if (!CloseHandle(handle) && !failure) failure = ReadFailure("close", name, GetLastError());
+    if (failure) return *failure;
+    return read;
+}
+
+// The directory that holds `name`, as a full path with its separator.
+std::string DirectoryOf(const std::string& name) {
+    std::wstring wide = Widen(name);
+    wchar_t* file = nullptr;
+    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return ".";
+    std::wstring full(size, L'\0');
+    DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), &file);
+    if (length == 0 || length >= size || file == nullptr) return ".";
+    return Narrow(std::wstring_view(full.data(), static_cast<std::size_t>(file - full.data())));
 }
 
 }  // namespace
@@ -105,30 +171,16 @@ std::string HostDataDirectory(const std::string& dataPath) {
 }
 
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed) {
-    HANDLE handle = OpenForReading(name);
-    if (handle == INVALID_HANDLE_VALUE) {
-        Failure failure = ReadFailure("open", name, GetLastError());
-        failure.stage = FailureStage::NotOpened;
-        return failure;
+    // A run with every right reads no board file where another user could have put a link
+    // to any file in its place: parts of it would go on the page.
+    if (std::optional<std::string> refusal =
+            EveryRightRefusal(Widen(DirectoryOf(name)), "the directory of " + name))
+        return Failure{ErrorNumber::AccessDenied, "open " + name + ": " + *refusal,
+                       FailureStage::Other};
+    for (std::size_t tries = 0;; ++tries) {
+        bool held = false;
+        Result<BoardFileBytes> read = ReadOnce(name, needed, held);
+        if (!held || tries == std::size(kHeldPauses)) return read;
+        Sleep(kHeldPauses[tries]);
     }
-    // Anything but a file on disk is refused before a byte is read: a device can be endless.
-    FileStamp before;
-    if (GetFileType(handle) != FILE_TYPE_DISK || !StampOf(handle, before)) {
-        CloseHandle(handle);
-        return Failure{ErrorNumber::AccessDenied, "open " + name + ": " + kNotAFile,
-                       FailureStage::NotOpened};
-    }
-    // A file's remaining records follow from its size, so a board with years of callers
-    // costs no more than one with a few.
-    std::size_t wanted = before.size < needed ? static_cast<std::size_t>(before.size) : needed;
-    BoardFileBytes read{{}, before.size};
-    std::optional<Failure> failure = ReadStart(handle, name, wanted, read.bytes);
-    FileStamp after;
-    if (!failure && StampOf(handle, after) && Changed(before, after))
-        failure =
-            Failure{ErrorNumber::GeneralFailure, "read " + name + ": changed while it was read",
-                    FailureStage::ChangedWhileRead};
-    if (!CloseHandle(handle) && !failure) failure = ReadFailure("close", name, GetLastError());
-    if (failure) return *failure;
-    return read;
 }

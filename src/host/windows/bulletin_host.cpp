@@ -5,8 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cwctype>
 #include <initializer_list>
 
+#include "host/windows/board_owner.h"
 #include "host/windows/host_errors.h"
 #include "host/windows/pending_bulletin.h"
 #include "host/windows/replace_calls.h"
@@ -85,8 +88,130 @@ Failure CreateFailure(const std::string& name, DWORD error) {
     return FileFailure("create", name, error, Direction::Writing);
 }
 
+bool IsDeviceStem(std::wstring stem) {
+    for (wchar_t& c : stem) c = static_cast<wchar_t>(towupper(c));
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (stem == device) return true;
+    // COM1 to COM9 and LPT1 to LPT9, and the superscript digits Windows also takes.
+    if (stem.size() != 4 || (stem.compare(0, 3, L"COM") != 0 && stem.compare(0, 3, L"LPT") != 0))
+        return false;
+    wchar_t digit = stem[3];
+    return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' ||
+           digit == L'\u00B3';
+}
+
+// Windows opens a device for a last component that names one, whatever extension or
+// directory comes with it ("AFILES\COM1.ANS" is the modem), as it reads the part before
+// the first dot or colon without trailing spaces.
+bool NamesADevice(const std::wstring& name) {
+    std::wstring::size_type slash = name.find_last_of(L"\\/");
+    std::wstring last = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    if (last.size() >= 2 && last[1] == L':' && slash == std::wstring::npos) last.erase(0, 2);
+    std::wstring stem = last.substr(0, last.find_first_of(L".:"));
+    while (!stem.empty() && stem.back() == L' ') stem.pop_back();
+    return IsDeviceStem(stem);
+}
+
+// NUL alone is where a page is thrown away, as a sysop trying the program expects.
+bool IsBareNul(const std::string& name) {
+    return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' &&
+           (name[2] | 0x20) == 'l';
+}
+
+// The system's name of a file as a report would show it: without the \\?\ prefix
+// that lets a path pass 260 characters, where it does not.
+std::wstring Familiar(std::wstring path) {
+    const std::wstring drive = L"\\\\?\\", share = L"\\\\?\\UNC\\";
+    if (path.size() >= MAX_PATH) return path;
+    if (path.compare(0, share.size(), share) == 0) return L"\\" + path.substr(share.size() - 1);
+    if (path.compare(0, drive.size(), drive) == 0 && path.size() > 6 && path[5] == L':')
+        return path.substr(drive.size());
+    return path;
+}
+
+// The file a name leads to, links, junctions and mount points followed, as the system
+// names it from the open file; empty where the name leads to no file on a disk.
+// `missing` says that nothing opens by the name.
+std::wstring FileBehind(const std::wstring& name, bool& missing) {
+    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    missing = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    std::wstring final;
+    if (GetFileType(handle) == FILE_TYPE_DISK) {
+        DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, VOLUME_NAME_DOS);
+        final.resize(size);
+        DWORD length =
+            size == 0 ? 0 : GetFinalPathNameByHandleW(handle, final.data(), size, VOLUME_NAME_DOS);
+        final.resize(length < size ? length : 0);
+    }
+    CloseHandle(handle);
+    return Familiar(final);
+}
+
+// Whether the directory lists an entry of this name, which a link that leads nowhere is:
+// the name cannot be opened, yet something holds it.
+bool IsListed(const std::wstring& name) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search =
+        FindFirstFileExW(name.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        return true;
+    }
+    HANDLE link = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (link == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(link);
+    return true;
+}
+
+// What an earlier run left when it was ended by force (taskkill /f, or the Task Scheduler
+// stopping it): its own new files, by their name and the hidden attribute it gave them
+// (Wine keeps no temporary attribute), once they are old enough that no run still writing
+// can own them.
+constexpr std::uint64_t kStaleAfter = 10ULL * 60 * 10000000;  // ten minutes, in 100 ns
+
+bool IsNewFileName(const std::wstring& name) {
+    const std::wstring prefix = L".vantle-";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](wchar_t c) { return c < 128 && std::isalnum(static_cast<int>(c)); });
+}
+
+void RemoveStaleNewFiles(const std::wstring& directory) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW((directory + L".vantle-*").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    std::uint64_t present = (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+    do {
+        std::uint64_t written = (std::uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) |
+                                found.ftLastWriteTime.dwLowDateTime;
+        bool ours =
+            IsNewFileName(found.cFileName) && (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) &&
+            !(found.dwFileAttributes &
+              (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY));
+        if (ours && written + kStaleAfter < present)
+            DeleteFileW((directory + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 Result<BulletinPlace> Locate(const std::string& name) {
+    if (!IsBareNul(name) && NamesADevice(Widen(name)))
+        return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
     std::wstring target = FullPath(Widen(name));
+    // The file behind a link is the one replaced, as on Linux, so that a link stays a link
+    // and the file it leads to is never renamed away.
+    bool missing = false;
+    if (std::wstring behind = FileBehind(target, missing); !behind.empty())
+        target = behind;
+    else if (missing && name.find_first_of("*?") == std::string::npos && IsListed(target))
+        return CreateFailure(name, kLeadsNowhere);
     std::wstring::size_type slash = target.find_last_of(L"\\/");
     std::wstring entry = slash == std::wstring::npos ? target : target.substr(slash + 1);
     if (entry.size() > kLongestName) return CreateFailure(name, ERROR_FILENAME_EXCED_RANGE);
@@ -100,6 +225,13 @@ Result<BulletinPlace> Locate(const std::string& name) {
         return CreateFailure(name, error);
     DWORD ignored = 0;
     place.directoryIdentity = IdentifyWide(Widen(place.directoryName), ignored);
+    // The page goes where another user cannot swap the file for a link of theirs.
+    if (place.file.kind != FileKind::Stream)
+        if (std::optional<std::string> refusal =
+                EveryRightRefusal(Widen(place.directoryName), "the bulletin's directory"))
+            return Failure{ErrorNumber::AccessDenied, "create " + name + ": " + *refusal};
+    if (place.file.kind == FileKind::Missing || place.file.kind == FileKind::Regular)
+        RemoveStaleNewFiles(Widen(place.directoryName));
     return place;
 }
 
@@ -113,10 +245,12 @@ FileIdentity IdentifyOpen(HostFile file) { return IdentityOfHandle(Handle(file))
 // Shared for deletion only, so that the control handler can remove it while it is open.
 HostError CreateBeside(const BulletinPlace& place, const std::string& newName, NewFileAccess,
                        HostFile& file) {
-    return Opened(CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE,
-                              FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr),
-                  file);
+    // Hidden, since Windows does not hide dot-names; temporary, so that the file system
+    // need not hurry it to the disk; both marks say it is the run's own, for a later run.
+    return Opened(
+        CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr),
+        file);
 }
 
 HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
@@ -124,7 +258,7 @@ HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
     // below would let this user write it (Wine run as root).
     DWORD attributes = GetFileAttributesW(Target(place).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return ERROR_ACCESS_DENIED;
+        return kReadOnly;
     return Opened(CreateFileW(Target(place).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
                   file);
@@ -211,12 +345,47 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The complete page takes the old bulletin's attributes, or a new file's: never the marks
+// of a file still being made.
+HostError TakeBulletinAttributes(const std::wstring& target, const std::wstring& made) {
+    constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD old = GetFileAttributesW(target.c_str());
+    DWORD kept = old == INVALID_FILE_ATTRIBUTES ? FILE_ATTRIBUTE_ARCHIVE : old & kKept;
+    return Outcome(SetFileAttributesW(made.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL));
+}
+
+// Wine's ReplaceFileW moves the old bulletin to a scratch file ("rf" and four hex digits,
+// ".tmp") beside it, and leaves it there when a reader maps it. The scratch file that is
+// the very old bulletin is removed, at once or when the last reader lets go.
+void RemoveScratchOfOld(const BulletinPlace& place) {
+    std::wstring directory = Widen(place.directoryName);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW((directory + L"rf*.tmp").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring scratch = directory + found.cFileName;
+        DWORD ignored = 0;
+        if (!place.file.known || !IsSameFile(IdentifyWide(scratch, ignored), place.file)) continue;
+        if (DeleteFileW(scratch.c_str())) continue;
+        HANDLE handle = CreateFileW(scratch.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
     std::wstring target = Target(place), made = Beside(place, newName);
+    if (HostError error = TakeBulletinAttributes(target, made)) return error;
     ReplaceCalls& calls = WindowsReplaceCalls();
     if (place.file.kind == FileKind::Missing) return Outcome(calls.move(made.c_str(), target.c_str()));
     if (HostError refused = OpenForDeletion(target)) return refused;
-    if (calls.replace(target.c_str(), made.c_str())) return 0;
+    if (calls.replace(target.c_str(), made.c_str())) {
+        RemoveScratchOfOld(place);
+        return 0;
+    }
     HostError error = LastError();
     // ReplaceFileW may fail after taking the old bulletin away, or another program may
     // have removed it meanwhile: the new file then goes in as a new bulletin.
@@ -313,9 +482,9 @@ bool Means(HostError error, Hindrance hindrance) {
 // An administrator is still refused what a file's access list denies.
 bool RunsWithAllRights() { return false; }
 
-// Windows calls a directory opened for writing a denied access.
+// Windows calls a directory opened for writing a denied access, which says too little.
 HostError ErrorFor(Finding finding) {
-    return finding == Finding::IsDirectory ? ERROR_ACCESS_DENIED : ERROR_DISK_FULL;
+    return finding == Finding::IsDirectory ? kIsADirectory : ERROR_DISK_FULL;
 }
 
 Failure BulletinFailure(const std::string& operation, const std::string& name, HostError error) {

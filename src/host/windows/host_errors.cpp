@@ -38,6 +38,9 @@ ErrorNumber ErrorNumberFor(unsigned long hostError, Direction direction) {
         case ERROR_TOO_MANY_OPEN_FILES:
             return ErrorNumber::TooManyOpenFiles;
         case ERROR_ACCESS_DENIED:
+        case kIsADirectory:
+        case kReadOnly:
+        case kLeadsNowhere:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
         case ERROR_UNABLE_TO_REMOVE_REPLACED:
@@ -86,6 +89,9 @@ Failure FileFailure(const std::string& operation, const std::string& name, unsig
                     Direction direction) {
     if (hostError == ERROR_FILE_NOT_FOUND && !IsDirectory(DirectoryPart(name)))
         hostError = ERROR_PATH_NOT_FOUND;
-    return {ErrorNumberFor(hostError, direction),
-            operation + " " + name + ": " + SystemMessage(hostError)};
+    std::string words = hostError == kIsADirectory ? "Is a directory"
+                        : hostError == kReadOnly   ? "Is read-only (its read-only attribute is set)"
+                        : hostError == kLeadsNowhere ? "Is a link that leads to no file"
+                                                     : SystemMessage(hostError);
+    return {ErrorNumberFor(hostError, direction), operation + " " + name + ": " + words};
 }

@@ -8,6 +8,12 @@
 // reading and 160 when writing.
 enum class Direction { Reading, Writing };
 
+// Windows' own codes for what the host finds itself, which it words its own way: the
+// system's text for these says only "Access denied" or nothing that fits.
+constexpr unsigned long kIsADirectory = 336;   // ERROR_DIRECTORY_NOT_SUPPORTED
+constexpr unsigned long kReadOnly = 6009;      // ERROR_FILE_READ_ONLY
+constexpr unsigned long kLeadsNowhere = 1921;  // ERROR_CANT_RESOLVE_FILENAME: a dangling link
+
 // The run's error number for a Windows error code (GetLastError). Windows kept DOS's
 // numbers for the failures they share, so most are the code itself.
 ErrorNumber ErrorNumberFor(unsigned long hostError, Direction direction);

@@ -52,5 +52,3 @@ std::string CurrentDirectory() {
     return Narrow(std::wstring_view(path.data(), length));
 }
 
-// A Windows run takes its user from whoever started it; there is no root to give up.
-std::optional<Failure> ActAsBoardOwner() { return std::nullopt; }

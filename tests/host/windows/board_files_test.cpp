@@ -58,19 +58,20 @@ TEST(ReadBoardFile, FailuresToOpen) {
     struct Case {
         std::string name;
         ErrorNumber number;
-        unsigned long hostError;
+        std::string words;
     };
     const Case cases[] = {
-        {temp.path + "\\Laston.Dat", ErrorNumber::FileNotFound, 2},
-        {temp.path + "\\DATA\\Laston.Dat", ErrorNumber::PathNotFound, 3},
-        {temp.path + "\\Zlog.Dat", ErrorNumber::AccessDenied, 5},
+        {temp.path + "\\Laston.Dat", ErrorNumber::FileNotFound, SystemMessage(2)},
+        {temp.path + "\\DATA\\Laston.Dat", ErrorNumber::PathNotFound, SystemMessage(3)},
+        // As the Linux build says it, rather than Windows' "Access denied".
+        {temp.path + "\\Zlog.Dat", ErrorNumber::AccessDenied, "Is a directory"},
     };
     for (const Case& c : cases) {
         Result<BoardFileBytes> read = ReadBoardFile(c.name, 10);
         ASSERT_FALSE(read.ok()) << c.name;
         EXPECT_EQ(read.failure().stage, FailureStage::NotOpened) << c.name;
         EXPECT_EQ(read.failure().number, c.number) << c.name;
-        EXPECT_EQ(read.failure().location, "open " + c.name + ": " + SystemMessage(c.hostError));
+        EXPECT_EQ(read.failure().location, "open " + c.name + ": " + c.words);
     }
 }
 

@@ -157,8 +157,8 @@ TEST(Refusals, AReadOnlyBulletinIsLeftUntouched) {
     std::optional<Failure> failure = CommitThrough(HostBulletinCalls(), pages.Name("VANTLE.ANS")).failure;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number, ErrorNumber::AccessDenied);
-    EXPECT_EQ(failure->location,
-              "create " + pages.Name("VANTLE.ANS") + ": " + SystemMessage(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(failure->location, "create " + pages.Name("VANTLE.ANS") +
+                                     ": Is read-only (its read-only attribute is set)");
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
     SetFileAttributesW(Widen(pages.Name("VANTLE.ANS")).c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -4,7 +4,7 @@
 # tests.
 add_executable(vantle-test-helper host/windows/test_helper.cpp)
 target_link_options(vantle-test-helper PRIVATE -municode)
-target_link_libraries(vantle-test-helper PRIVATE vantle_warnings)
+target_link_libraries(vantle-test-helper PRIVATE vantle_warnings version)
 
 # Wine's prefix in the build tree, made by the build, since its first start takes seconds
 # and says a good deal; the test preset points Wine at it.
