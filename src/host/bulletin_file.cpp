@@ -331,11 +331,13 @@ Failure PutBack(Bulletin& file, const std::string& old, Failure failure) {
 
 // Claiming room changes no old byte, so a failure there leaves the old page as it was. A
 // new length refused may still have taken effect in part, as a file system that fails half
-// way through freeing the old end does: the old page is put back from then on.
+// way through freeing the old end does: unless the file is still the old length, the old
+// page is put back from then on.
 std::optional<Failure> OverwriteOldPage(Bulletin& file, std::string_view page,
                                         const std::string& old) {
     if (std::optional<Failure> failure = ClaimRoom(file, page, old.size())) return failure;
     std::optional<Failure> failure = SetSize(file, page.size());
+    if (failure && Host().identifyOpen(file.file).size == old.size()) return failure;
     if (!failure) failure = WriteAllAt(file, 0, page);
     if (!failure) failure = Sync(file);
     if (failure) return PutBack(file, old, *failure);

@@ -493,14 +493,15 @@ const char* const kNoReserve = "inject=fallocate:error=EOPNOTSUPP";
 const std::string kLongOldPage = std::string(6000, 'o') + "\r\n";
 
 const InPlaceFault kFaults[] = {
+    // Refused, the length stayed as it was: nothing changed, nothing to put back.
     {"new length refused",
      {"inject=ftruncate:error=EIO:when=1"},
      kOldPage,
-     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+     "Runtime error 160 at resize VANTLE.ANS: Input/output error.\r\n"},
     {"new length refused for a longer old page",
      {"inject=ftruncate:error=EIO:when=1"},
      kLongOldPage,
-     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+     "Runtime error 160 at resize VANTLE.ANS: Input/output error.\r\n"},
     {"page write refused",
      {"inject=pwrite64:error=EIO:when=1"},
      kOldPage,
@@ -518,10 +519,11 @@ const InPlaceFault kFaults[] = {
      {kNoReserve, "inject=pwrite64:error=EIO:when=1"},
      kOldPage,
      "Runtime error 160 at write VANTLE.ANS: Input/output error.\r\n"},
+    // The part past the old end was written first: the file is longer, and is cut back.
     {"no room reserved and the new length refused",
      {kNoReserve, "inject=ftruncate:error=EIO:when=1"},
      kOldPage,
-     "Runtime error 160 at write VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
+     "Runtime error 160 at resize VANTLE.ANS: Input/output error; the old page was put back.\r\n"},
     {"no room reserved and the page write refused",
      {kNoReserve, "inject=pwrite64:error=EIO:when=2"},
      kOldPage,

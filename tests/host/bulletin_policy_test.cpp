@@ -189,9 +189,8 @@ struct InPlaceCase {
 const Fault kNoNewFile = {Call::CreateBeside, CodeFor(Condition::AccessDenied)};
 
 const InPlaceCase kInPlace[] = {
-    // A length refused may have been set in part; the old page goes back all the same.
     {"length_refused", {kNoNewFile, {Call::SetSize, Code(Condition::IoError), 1}},
-     ErrorNumber::WriteFault, "; the old page was put back"},
+     ErrorNumber::WriteFault, nullptr},
     {"reserving_refused", {kNoNewFile, {Call::Reserve, Code(Condition::DiskFull)}},
      ErrorNumber::DiskFull, nullptr},
     {"write_fails_after_the_first_byte",
