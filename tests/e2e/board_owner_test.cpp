@@ -194,6 +194,24 @@ const OwnerCase kCases[] = {
          EXPECT_EQ(ReadFileBytes(s.board + "/VANTLE.ANS"), ReadGolden("sample_code1.txt"));
          EXPECT_EQ(StatOf(s.board + "/VANTLE.ANS").st_uid, 0u);
      }},
+    // As /tmp or /run/lock: a user who put a board there, or swapped a board's path to it,
+    // would have root read whatever its Status.Dat names.
+    {"a board directory of root's that others may write is refused",
+     [](OwnerRun& s) {
+         ASSERT_EQ(chown(s.board.c_str(), 0, 0), 0);
+         ASSERT_EQ(chmod(s.board.c_str(), 01777), 0);
+         EditStatus(s.board, [&](StatusRecord& status) { status.dataPath = s.root + "/"; });
+         WriteFileBytes(s.root + "/Laston.Dat", RootsLastCallers());
+         WriteFileBytes(s.root + "/Zlog.Dat", SampleBoardFiles().zlog);
+         chmod((s.root + "/Laston.Dat").c_str(), 0600);
+     },
+     5,
+     "Runtime error 005 at act as the board's owner: the board's directory is root's, but "
+     "others may write it, so a run as root does not read it.\r\n",
+     [](const OwnerRun& s, const RunResult& run) {
+         EXPECT_EQ(ReadFileBytes(s.board + "/VANTLE.ANS"), kOldPage);
+         EXPECT_EQ(run.out.find(kRootsBytes), std::string::npos);
+     }},
 };
 
 void PrintTo(const OwnerCase& c, std::ostream* out) { *out << c.what; }

@@ -151,10 +151,15 @@ inside systemctl enable --now --quiet "vantle-bulletin@$broken.timer" "vantle-bu
 inside dpkg -r vantle >/dev/null 2>&1 || fail "dpkg -r vantle failed"
 active=$(inside systemctl list-units --all --plain --no-legend --state=active 'vantle-bulletin@*')
 [ -z "$active" ] || fail "after dpkg -r, still active: $active"
+# The broken board's failed night must not keep the system "degraded" after the package.
+failed=$(inside systemctl list-units --all --plain --no-legend --state=failed 'vantle-bulletin@*')
+[ -z "$failed" ] || fail "after dpkg -r, still failed: $failed"
 links=$(find "$root/etc/systemd/system" -name 'vantle-bulletin@*')
 [ -z "$links" ] || fail "after dpkg -r, still enabled: $links"
 [ -f "$root/etc/vantle/srv/my-bbs.conf" ] || fail "dpkg -r took the sysop's settings"
 inside dpkg -P vantle >/dev/null 2>&1 || fail "dpkg -P vantle failed"
 [ -f "$root/etc/vantle/srv/my-bbs.conf" ] || fail "dpkg -P took the sysop's settings"
+! ls "$root"/var/lib/systemd/timers/stamp-vantle-bulletin@* >/dev/null 2>&1 ||
+    fail "dpkg -P left the timers' records of their last run"
 
 echo "systemd boot test: under systemd in a Debian 12 container the timer, the settings file, a burst, a broken board, a board without AFILES and dpkg -r all behave"

@@ -81,6 +81,12 @@ std::optional<Failure> ActAsBoardOwner() {
     if (geteuid() != 0) return std::nullopt;
     struct stat directory;
     if (stat(".", &directory) != 0) return FileFailure("examine", ".", errno, Direction::Reading);
+    // A directory of root's that others may write (/tmp, /run/lock) is nobody's board: anyone
+    // could have put a board there, and root would read what its Status.Dat names.
+    if (directory.st_uid == 0 && (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return Failure{ErrorNumber::AccessDenied,
+                       "act as the board's owner: the board's directory is root's, but others "
+                       "may write it, so a run as root does not read it"};
     if (directory.st_uid == 0) return std::nullopt;
     UserEntry owner = OwnerIdentity(directory);
     // The groups while still root, then the group, then the user, which gives up the right
