@@ -274,7 +274,10 @@ std::optional<Failure> SetSize(Bulletin& file, std::uint64_t length) {
 
 // The old page, to be put back if the new one cannot be finished.
 Result<std::string> ReadOldPage(Bulletin& file) {
-    std::uint64_t size = Host().identifyOpen(file.file).size;
+    FileIdentity identity = Host().identifyOpen(file.file);
+    // An old page that cannot be measured could not be put back whole.
+    if (!identity.known || identity.kind != FileKind::Regular) return Swapped(file, "write");
+    std::uint64_t size = identity.size;
     if (size > kLargestInPlace)
         return Failure{ErrorNumber::AccessDenied,
                        "write " + file.name + ": over 1 MiB, too large to be written in place"};
@@ -307,7 +310,7 @@ std::optional<Failure> ClaimRoom(Bulletin& file, std::string_view page, std::uin
     HostError error = 0;
     do error = page.empty() ? 0 : Host().reserve(file.file, page.size());
     while (error != 0 && Means(error, Hindrance::Interrupted));
-    if (error != 0 && Means(error, Hindrance::NoRoom)) return Fail("write", file, error);
+    if (error != 0 && !Means(error, Hindrance::Unsupported)) return Fail("write", file, error);
     if (error != 0 && page.size() > oldSize) {
         if (std::optional<Failure> failure = WriteAllAt(file, oldSize, page.substr(oldSize))) {
             if (std::optional<Failure> again = SetSize(file, oldSize)) return Damaged(*failure, *again);

@@ -122,7 +122,6 @@ enum class Hindrance {
     InUse,           // another program's sharing refuses an open: it may let go
     ReplaceWaits,    // putting in place is held up by a reader: waited out, then in place
     ReplaceRefused,  // putting in place can never work here: written in place
-    NoRoom,          // the file system cannot hold the page
     Unsupported,     // the file system does not do this: go on without it
     Interrupted,     // a signal cut the call short: asked again
 };

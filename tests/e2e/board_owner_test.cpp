@@ -91,6 +91,9 @@ void ExpectOldPage(const OwnerRun& s, const RunResult&) {
     EXPECT_TRUE(ReadFileBytes(s.board + "/VANTLE.ANS") == kOldPage) << "yesterday's page is gone";
 }
 
+// A report that names a directory of the test's own, which the case checks itself.
+const std::string kReportCheckedByTheCase = "(the case checks the report)";
+
 const OwnerCase kCases[] = {
     {"the page is the board's user's", [](OwnerRun&) {}, 0, "",
      [](const OwnerRun& s, const RunResult&) {
@@ -194,6 +197,37 @@ const OwnerCase kCases[] = {
          EXPECT_EQ(ReadFileBytes(s.board + "/VANTLE.ANS"), ReadGolden("sample_code1.txt"));
          EXPECT_EQ(StatOf(s.board + "/VANTLE.ANS").st_uid, 0u);
      }},
+    // The group of a directory made by root and given to a uid: root's, never to be taken.
+    {"an owner the user database does not know, with root's group, is refused",
+     [](OwnerRun& s) {
+         s.user = 4000000001u;
+         if (getpwuid(s.user) != nullptr) GTEST_SKIP() << "uid " << s.user << " is someone's";
+         GiveTree(s.board, s.user, 0);
+     },
+     5,
+     "Runtime error 005 at act as the board's owner uid 4000000001: unknown to the user "
+     "database, with root's group.\r\n",
+     [](const OwnerRun& s, const RunResult&) {
+         EXPECT_EQ(ReadFileBytes(s.board + "/VANTLE.ANS"), kOldPage);
+     }},
+    // The directory is root's, but Status.Dat is the user's, and says where the data is.
+    {"in a directory of root's, the owner of Status.Dat is who the run acts for",
+     [](OwnerRun& s) {
+         ASSERT_EQ(chown(s.board.c_str(), 0, 0), 0);
+         ASSERT_EQ(chmod(s.board.c_str(), 0755), 0);
+         EditStatus(s.board, [&](StatusRecord& status) { status.dataPath = s.root + "/"; });
+         WriteFileBytes(s.root + "/Laston.Dat", RootsLastCallers());
+         WriteFileBytes(s.root + "/Zlog.Dat", SampleBoardFiles().zlog);
+         chmod((s.root + "/Laston.Dat").c_str(), 0600);
+         chmod((s.root + "/Zlog.Dat").c_str(), 0600);
+     },
+     5, kReportCheckedByTheCase,
+     [](const OwnerRun& s, const RunResult& run) {
+         EXPECT_EQ(run.out.rfind("Runtime error 005 at open " + s.root + "/Laston.Dat: ", 0), 0u)
+             << run.out;
+         EXPECT_EQ(ReadFileBytes(s.board + "/VANTLE.ANS"), kOldPage);
+         EXPECT_EQ(run.out.find(kRootsBytes), std::string::npos);
+     }},
     // As /tmp or /run/lock: a user who put a board there, or swapped a board's path to it,
     // would have root read whatever its Status.Dat names.
     {"a board directory of root's that others may write is refused",
@@ -251,7 +285,9 @@ TEST_P(BoardOwner, RunsAsTheBoardsUser) {
         RunProgram(setup_.runIn.empty() ? setup_.board : setup_.runIn, setup_.arguments, options);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     if (setup_.program == TestProgram()) {
-        EXPECT_EQ(run.out, c.report);
+        if (c.report != kReportCheckedByTheCase) {
+            EXPECT_EQ(run.out, c.report);
+        }
     }
     c.check(setup_, run);
     EXPECT_TRUE(SnapshotBoard(setup_.board) == board) << "the run changed the board's files";

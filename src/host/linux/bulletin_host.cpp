@@ -284,8 +284,6 @@ bool Means(HostError error, Hindrance hindrance) {
             // A bulletin mounted on its own, another user's in a sticky directory, or one
             // on another file system.
             return IsOneOf(error, {EBUSY, EPERM, EXDEV});
-        case Hindrance::NoRoom:
-            return IsOneOf(error, {ENOSPC, EDQUOT, EFBIG, EIO});
         case Hindrance::Unsupported:
             return IsOneOf(error, {EINVAL, EOPNOTSUPP, ENOTSUP, ENOSYS});
         case Hindrance::Interrupted:

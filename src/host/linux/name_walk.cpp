@@ -47,8 +47,10 @@ void Push(Walk& walk, const std::string& path, bool fromLink) {
     for (std::size_t at = 0; at <= path.size();) {
         std::size_t slash = std::min(path.find('/', at), path.size());
         std::string part = path.substr(at, slash - at);
-        // An empty last component ("name/") asks for a directory, as "." does.
-        if (!part.empty() || slash == path.size()) parts.push_back({part, fromLink, false});
+        // An empty last component ("name/") asks for a directory, as "." does; in a link's
+        // target with more of the name after it, the slash is only a separator.
+        bool endsTheWalk = slash == path.size() && walk.left.empty();
+        if (!part.empty() || endsTheWalk) parts.push_back({part, fromLink, false});
         at = slash + 1;
     }
     if (!parts.empty() && walk.left.empty()) parts.back().last = true;

@@ -1,5 +1,7 @@
 #include "host/program.h"
 
+#include "host/board_files.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -50,11 +52,11 @@ std::string CurrentDirectory() {
 namespace {
 
 // The owner as the user database knows it, as cron and su set a user up; an owner the
-// database does not know gets the directory's group and no other.
-UserEntry OwnerIdentity(const struct stat& directory) {
-    std::optional<UserEntry> known = FindUser(directory.st_uid);
+// database does not know gets the group of what it owns and no other.
+UserEntry OwnerIdentity(const struct stat& owned) {
+    std::optional<UserEntry> known = FindUser(owned.st_uid);
     if (known) return *known;
-    return {directory.st_uid, directory.st_gid, {directory.st_gid}};
+    return {owned.st_uid, owned.st_gid, {owned.st_gid}};
 }
 
 Failure NotActingAsOwner(uid_t owner, const char* why) {
@@ -77,6 +79,16 @@ bool IsOnlyOwner(const UserEntry& owner) {
 
 }  // namespace
 
+// Who a run as root acts for: the main directory's owner, or, in a directory of root's, the
+// owner of its Status.Dat, who then says where the board's data is. Root, when root owns both.
+std::optional<struct stat> BoardOwner(const struct stat& directory) {
+    if (directory.st_uid != 0) return directory;
+    struct stat status;
+    std::string name = FindStatusFile();
+    if (lstat(name.c_str(), &status) == 0 && status.st_uid != 0) return status;
+    return std::nullopt;
+}
+
 std::optional<Failure> ActAsBoardOwner() {
     if (geteuid() != 0) return std::nullopt;
     struct stat directory;
@@ -87,8 +99,12 @@ std::optional<Failure> ActAsBoardOwner() {
         return Failure{ErrorNumber::AccessDenied,
                        "act as the board's owner: the board's directory is root's, but others "
                        "may write it, so a run as root does not read it"};
-    if (directory.st_uid == 0) return std::nullopt;
-    UserEntry owner = OwnerIdentity(directory);
+    std::optional<struct stat> found = BoardOwner(directory);
+    if (!found) return std::nullopt;
+    UserEntry owner = OwnerIdentity(*found);
+    // An owner the user database does not know is given no group of root's.
+    if (owner.group == 0)
+        return NotActingAsOwner(owner.user, "unknown to the user database, with root's group");
     // The groups while still root, then the group, then the user, which gives up the right
     // to change the other two.
     if (setgroups(owner.groups.size(), owner.groups.data()) != 0 ||

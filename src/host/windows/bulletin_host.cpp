@@ -468,8 +468,6 @@ bool Means(HostError error, Hindrance hindrance) {
                                    ERROR_USER_MAPPED_FILE});
         case Hindrance::ReplaceRefused:
             return IsOneOf(error, {ERROR_NOT_SAME_DEVICE});
-        case Hindrance::NoRoom:
-            return IsOneOf(error, {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL});
         case Hindrance::Unsupported:
             return IsOneOf(error, {ERROR_INVALID_PARAMETER, ERROR_INVALID_FUNCTION,
                                    ERROR_NOT_SUPPORTED, ERROR_CALL_NOT_IMPLEMENTED});

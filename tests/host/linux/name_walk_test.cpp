@@ -1,0 +1,60 @@
+// Names walked by descriptors reach what the kernel's own walk reaches, trailing slashes
+// and links to directories included.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "board_fixture.h"
+#include "host/linux/name_walk.h"
+
+namespace {
+
+struct WalkCase {
+    const char* what;
+    const char* link;    // made as `temp/link`, pointing here
+    const char* name;    // walked from `temp`; an @ stands for temp's own full name
+    bool directory;      // what it reaches: a directory, or the file temp/d/file
+};
+
+const WalkCase kWalks[] = {
+    {"a link to a directory, then a file", "d", "link/file", false},
+    {"a link to a directory given with its slash, then a file", "d/", "link/file", false},
+    {"a link to a directory given with its slash, last", "d/", "link", true},
+    {"a name with a slash after a link to a directory", "d", "link/", true},
+    {"a link to the root, then the way back", "/", "link@/d/file", false},
+    {"a link to the root, last", "/", "link", true},
+};
+
+class Walk : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(Walk, ReachesWhatTheKernelReaches) {
+    const WalkCase& c = GetParam();
+    TempDir temp;
+    MakeDirectory(temp.path + "/d");
+    WriteFileBytes(temp.path + "/d/file", "the file");
+    ASSERT_EQ(symlink(c.link, (temp.path + "/link").c_str()), 0);
+    std::string name = c.name;
+    std::string::size_type at = name.find('@');
+    if (at != std::string::npos) name = name.substr(0, at) + temp.path + name.substr(at + 1);
+    std::string here = std::filesystem::current_path();
+    ASSERT_EQ(chdir(temp.path.c_str()), 0);
+    Result<WalkedName> walked = WalkName(name, "open", Direction::Reading);
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    ASSERT_TRUE(walked.ok()) << walked.failure().location;
+    WalkedName found = walked.value();
+    struct stat kernel {};
+    ASSERT_EQ(stat((name[0] == '/' ? name : temp.path + "/" + name).c_str(), &kernel), 0);
+    EXPECT_EQ(S_ISDIR(found.file.st_mode), c.directory);
+    EXPECT_EQ(found.file.st_ino, kernel.st_ino);
+    CloseWalked(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Walk, testing::ValuesIn(kWalks),
+                         [](const testing::TestParamInfo<WalkCase>& info) {
+                             return CaseName(info.param.what);
+                         });
+
+}  // namespace
