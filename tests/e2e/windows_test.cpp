@@ -304,7 +304,10 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
     const std::vector<std::string> kBoard = {"AFILES", "DATA", "Status.Dat"};
     for (const char* name :
          {"AFILES\\NUL.ANS", "COM1.ANS", "AUX", "con", "PRN.txt.ANS", "LPT9", "com1 .ANS",
-          "AFILES\\Nul", ".\\NUL", "C:NUL", "COM\xC2\xB9.ANS", "CONOUT$", "AFILES/aux.ans"}) {
+          "AFILES\\Nul", ".\\NUL", "C:NUL", "COM\xC2\xB9.ANS", "CONOUT$", "AFILES/aux.ans",
+          // The system's own namespaces: a disk, a volume, a device by its kernel name.
+          "\\\\.\\PhysicalDrive0", "\\\\.\\C:", "\\\\?\\C:",
+          "\\\\?\\GLOBALROOT\\Device\\Null"}) {
         RunResult run = RunProgram(board.path, {"4", name});
         EXPECT_EQ(run.status, 5) << name;
         EXPECT_EQ(run.out,
@@ -608,6 +611,15 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
               "administrator, and another user can change the bulletin's directory; run it "
               "as the board's own user.\r\n");
     EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{});
+
+    // A link another user put there is theirs to aim anywhere: it is never followed.
+    TempDir elsewhere;
+    WriteFileBytes(elsewhere.path + "/hosts", "the machine's own file");
+    ASSERT_EQ(symlink((elsewhere.path + "/hosts").c_str(), Path("AFILES/VANTLE.ANS").c_str()), 0);
+    run = RunProgram(board.path, {"4", "AFILES\\VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5) << run.out;
+    EXPECT_EQ(ReadFileBytes(elsewhere.path + "/hosts"), "the machine's own file");
+    unlink(Path("AFILES/VANTLE.ANS").c_str());
 
     ASSERT_EQ(chmod(Path("DATA").c_str(), 0777), 0);
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});

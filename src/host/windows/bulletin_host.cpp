@@ -201,10 +201,34 @@ void RemoveStaleNewFiles(const std::wstring& directory) {
     FindClose(search);
 }
 
+// A name in the system's own namespaces (\\.\ and \\?\) is a file only as a drive's or a
+// share's path; anything else there is a disk, a volume or another device.
+bool NamesSystemDevice(const std::wstring& full) {
+    if (full.size() < 4 || full[0] != L'\\' || full[1] != L'\\' || full[3] != L'\\' ||
+        (full[2] != L'.' && full[2] != L'?'))
+        return false;
+    std::wstring rest = full.substr(4);
+    bool drivePath = rest.size() >= 3 && std::iswalpha(rest[0]) && rest[1] == L':' &&
+                     (rest[2] == L'\\' || rest[2] == L'/');
+    bool share = rest.size() > 4 && std::towupper(rest[0]) == L'U' &&
+                 std::towupper(rest[1]) == L'N' && std::towupper(rest[2]) == L'C' &&
+                 rest[3] == L'\\';
+    return !drivePath && !share;
+}
+
 Result<BulletinPlace> Locate(const std::string& name) {
     if (!IsBareNul(name) && NamesADevice(Widen(name)))
         return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
     std::wstring target = FullPath(Widen(name));
+    if (!IsBareNul(name) && NamesSystemDevice(target))
+        return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
+    // The directory as named, before any link in it is followed: a link there is another
+    // user's to change as much as the directory it leads to.
+    std::wstring named = target.substr(0, target.find_last_of(L"\\/") + 1);
+    if (!named.empty())
+        if (std::optional<std::string> refusal =
+                EveryRightRefusal(named, "the bulletin's directory"))
+            return Failure{ErrorNumber::AccessDenied, "create " + name + ": " + *refusal};
     // The file behind a link is the one replaced, as on Linux, so that a link stays a link
     // and the file it leads to is never renamed away.
     bool missing = false;
