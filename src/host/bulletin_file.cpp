@@ -4,6 +4,7 @@
 
 #include "data/board_text.h"
 #include "host/bulletin_host.h"
+#include "host/held_file_pauses.h"
 
 namespace {
 
@@ -44,9 +45,6 @@ constexpr int kNameTries = 100;
 // page cannot be finished; a larger one is refused instead.
 constexpr std::uint64_t kLargestInPlace = 1 << 20;
 
-// The waits between tries at putting the page in place while a reader holds the old
-// bulletin: about three seconds in all, short at first since most readers let go at once.
-constexpr unsigned kReplacePauses[] = {10, 20, 40, 80, 160, 320, 640, 1000, 1000};
 
 Failure Fail(const char* operation, const Bulletin& file, HostError error) {
     return BulletinFailure(operation, file.name, error);
@@ -371,7 +369,7 @@ HostError TryPuttingInPlace(const Bulletin& file) {
 
 HostError PutInPlace(const Bulletin& file) {
     HostError error = TryPuttingInPlace(file);
-    for (unsigned pause : kReplacePauses) {
+    for (unsigned pause : kHeldFilePauses) {
         if (!Means(error, Hindrance::ReplaceWaits)) break;
         Host().pause(pause);
         error = TryPuttingInPlace(file);

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "board_fixture.h"
+#include "root_fixture.h"
 #include "golden.h"
 
 namespace {
@@ -39,17 +40,6 @@ struct OwnerCase {
     std::string report;                                            // standard output
     std::function<void(const OwnerRun&, const RunResult&)> check;  // what else must hold
 };
-
-struct User {
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-// nobody, as the user database has it; uid 0 when there is none.
-User Nobody() {
-    const passwd* entry = getpwnam("nobody");
-    return entry != nullptr ? User{entry->pw_uid, entry->pw_gid} : User{};
-}
 
 void GiveTree(const std::string& top, uid_t user, gid_t group) {
     ASSERT_EQ(lchown(top.c_str(), user, group), 0) << top;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "board_fixture.h"
+#include "root_fixture.h"
 #include "golden.h"
 
 namespace {
@@ -239,52 +240,12 @@ TEST(Replacement, PageOverTheSizeLimitLeavesABulletinWrittenInPlaceWhole) {
     EXPECT_EQ(ReadFileBytes(board.Path("COPY.ANS")), "yesterday's page\r\n");
 }
 
-// A file system of 1 KiB blocks in an image, mounted in this test's own mount namespace so
-// that the test can fill it to the last block; `path` is empty where the host cannot.
-struct SmallDisk {
-    SmallDisk() {
-        if (!RunningAsRoot() || access("/usr/sbin/mkfs.ext4", X_OK) != 0) return;
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return;
-        std::string image = temp.path + "/disk.img", mounted = temp.path + "/disk";
-        MakeDirectory(mounted);
-        std::string make = "truncate -s 2M " + image;
-        make += " && mkfs.ext4 -q -F -b 1024 -m 0 -O ^has_journal " + image;
-        make += " && mount -o loop " + image + " " + mounted;
-        if (std::system((make + " >/dev/null 2>&1").c_str()) == 0) path = mounted;
-    }
-    ~SmallDisk() {
-        if (!path.empty()) umount2(path.c_str(), MNT_DETACH);
-    }
-    TempDir temp;
-    std::string path;
-};
-
-// Writes files into `directory` until no block is left; the file system gives back what it
-// held for a file's own bookkeeping once the file is on disk.
-void FillToTheLastBlock(const std::string& directory) {
-    char block[1024] = {};
-    for (int file = 0; file < 100; ++file) {
-        struct statvfs disk {};
-        ASSERT_EQ(statvfs(directory.c_str(), &disk), 0);
-        if (disk.f_bavail == 0) return;
-        std::string name = directory + "/fill" + std::to_string(file);
-        int handle = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        while (write(handle, block, sizeof block) > 0) {
-        }
-        fsync(handle);
-        close(handle);
-    }
-    FAIL() << "cannot fill " << directory;
-}
-
 // The old bulletin fills a whole memory page and the new page is longer, so that without
 // room reserved the kernel would store the new page's first memory page over the old one
 // before it found the disk full.
 TEST(Replacement, FullDiskIsFoundBeforeAnOldByteIsOverwritten) {
     if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: a loop-mounted file system";
-    SmallDisk disk;
+    SmallDisk disk("mkfs.ext4 -O ^has_journal", "2M");
     if (disk.path.empty())
         GTEST_SKIP() << "no small file system here: needs root, mkfs.ext4 and a loop device";
     Board board;

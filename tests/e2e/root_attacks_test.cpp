@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "board_fixture.h"
+#include "root_fixture.h"
 #include "golden.h"
 
 namespace {
@@ -34,17 +35,6 @@ namespace {
 const char* const kOldPage = "yesterday's page\r\n";
 const char* const kRootsBytes = "ROOT ONLY: the machine's own secret";
 const char* const kStrace = "/usr/bin/strace";
-
-struct User {
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-// nobody, as the user database has it; uid 0 when there is none.
-User Nobody() {
-    const passwd* entry = getpwnam("nobody");
-    return entry != nullptr ? User{entry->pw_uid, entry->pw_gid} : User{};
-}
 
 std::string TodaysPage() { return ReadGolden("sample_code1.txt"); }
 
@@ -638,48 +628,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, HeldInPlace,
 
 namespace {
 
-// An ext2 file system of 1 KiB blocks in an image, mounted in this test's own mount
-// namespace, which ends with the test's process whatever happens; `path` is empty where
-// the host cannot.
-struct Ext2Disk {
-    explicit Ext2Disk(const std::string& where) {
-        if (access("/usr/sbin/mkfs.ext2", X_OK) != 0) return;
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return;
-        std::string image = where + "/disk.img", mounted = where + "/disk";
-        MakeDirectory(mounted);
-        std::string make = "truncate -s 1M " + image;
-        make += " && mkfs.ext2 -q -F -b 1024 -m 0 " + image;
-        make += " && mount -o loop " + image + " " + mounted;
-        if (std::system((make + " >/dev/null 2>&1").c_str()) == 0) path = mounted;
-    }
-    ~Ext2Disk() {
-        if (!path.empty()) umount2(path.c_str(), MNT_DETACH);
-    }
-    std::string path;
-};
-
-void FillToTheLastBlock(const std::string& directory) {
-    char block[1024] = {};
-    for (int file = 0; file < 100; ++file) {
-        struct statvfs disk {};
-        ASSERT_EQ(statvfs(directory.c_str(), &disk), 0);
-        if (disk.f_bavail == 0) return;
-        std::string name = directory + "/fill" + std::to_string(file);
-        int handle = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(handle, 0) << name;
-        while (write(handle, block, sizeof block) > 0) {
-        }
-        fsync(handle);
-        close(handle);
-    }
-    FAIL() << "cannot fill " << directory;
-}
-
 // ext2 reserves no room, so the page's part past the old end is written first.
 TEST_F(RootAttack, FullExt2DiskLeavesAPageWrittenInPlaceWhole) {
-    Ext2Disk disk(temp_.path);
+    SmallDisk disk("mkfs.ext2", "1M");
     if (disk.path.empty()) GTEST_SKIP() << "no ext2 file system here: needs mkfs.ext2 and a loop";
     std::string page = disk.path + "/VANTLE.ANS";
     WriteFileBytes(page, kOldPage);

@@ -1,10 +1,19 @@
 #include "fake_host.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "host_error_codes.h"
 
 namespace {
+
+struct FakeDisk {
+    std::map<std::string, std::shared_ptr<FakeNode>> names;  // full names: "/pages/VANTLE.ANS"
+    std::string pending;      // the new file an interrupt removes
+    bool held = false;
+    bool interruptWaiting = false;
+};
 
 FakeDisk disk;
 std::uint64_t nextNumber = 1;
@@ -147,11 +156,9 @@ HostError SyncDirectory(const BulletinPlace&) { return 0; }
 void ReleasePlace(BulletinPlace&) {}
 
 HostError RemovePending() {
-    HostError error = 0;
-    if (!disk.pending.empty() && disk.appendOnly) error = CodeFor(Condition::NotPermitted);
-    if (!disk.pending.empty() && !disk.appendOnly) disk.names.erase(disk.pending);
+    if (!disk.pending.empty()) disk.names.erase(disk.pending);
     disk.pending.clear();
-    return error;
+    return 0;
 }
 
 void Deliver() {
@@ -202,8 +209,6 @@ constexpr BulletinCalls kFakeCalls = {
 };
 
 }  // namespace
-
-FakeDisk& Fake() { return disk; }
 
 std::size_t FakeOpenFiles() { return openFiles.size(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,16 +16,7 @@ struct FakeNode {
     std::string bytes;
 };
 
-struct FakeDisk {
-    std::map<std::string, std::shared_ptr<FakeNode>> names;  // full names: "/pages/VANTLE.ANS"
-    bool appendOnly = false;  // files may be made, but never removed
-    std::string pending;      // the new file an interrupt removes
-    bool held = false;
-    bool interruptWaiting = false;
-};
-
-// The one disk, made anew by ResetFakeDisk.
-FakeDisk& Fake();
+// The one disk, made anew.
 void ResetFakeDisk();
 
 void FakeDirectory(const std::string& name);

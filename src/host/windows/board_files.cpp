@@ -1,5 +1,6 @@
 // Reading the board's files: only as many bytes as the page needs, and the size.
 #include "host/board_files.h"
+#include "host/held_file_pauses.h"
 
 #include <windows.h>
 
@@ -87,8 +88,7 @@ bool HeldByTheBoard(DWORD error) {
 }
 
 // The board writes its files in moments, so a file it holds is waited for as the bulletin
-// is: a few seconds in all, short waits first.
-constexpr DWORD kHeldPauses[] = {10, 20, 40, 80, 160, 320, 640, 1000, 1000};
+// is.
 
 // One try at reading the file; `held` says whether the board's sharing or lock refused it.
 Result<BoardFileBytes> ReadOnce(const std::string& name, std::size_t needed, bool& held) {
@@ -180,7 +180,7 @@ Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed
     for (std::size_t tries = 0;; ++tries) {
         bool held = false;
         Result<BoardFileBytes> read = ReadOnce(name, needed, held);
-        if (!held || tries == std::size(kHeldPauses)) return read;
-        Sleep(kHeldPauses[tries]);
+        if (!held || tries == std::size(kHeldFilePauses)) return read;
+        Sleep(kHeldFilePauses[tries]);
     }
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "board_fixture.h"
+
+// What the tests that run as root need of this machine: an ordinary user, and a small disk
+// to fill.
+
+struct User {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// nobody, as the user database has it; uid 0 when there is none.
+User Nobody();
+
+// A file system of 1 KiB blocks in an image of `size` ("2M"), made by `mkfs` (such as
+// "mkfs.ext2" or "mkfs.ext4 -O ^has_journal") and mounted in this test process's own mount
+// namespace, which ends with the process whatever happens; `path` is empty where the host
+// cannot.
+struct SmallDisk {
+    SmallDisk(const std::string& mkfs, const std::string& size);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    TempDir temp;
+    std::string path;
+};
+
+// Writes files into `directory` until no block is left; the file system gives back what it
+// held for a file's own bookkeeping once the file is on disk.
+void FillToTheLastBlock(const std::string& directory);
