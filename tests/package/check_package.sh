@@ -3,6 +3,8 @@
 # and no warning, it holds exactly the expected files, each with a Debian mode, it depends
 # on the shared libraries its programs need, and the programs it ships run.
 set -euo pipefail
+# Under pipefail a reader that stops early (grep -q, head) can fail the pipe with the writer's
+# SIGPIPE, so each check below reads its whole input.
 cd "$(dirname "$0")/../.."
 fail() { echo "package test: $*" >&2; exit 1; }
 
@@ -68,21 +70,21 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$package" "$unpacked"
 for program in vantle vantle-board; do
     [ "$("$unpacked/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
-    ! readelf -d "$unpacked/usr/bin/$program" | grep -q 'NEEDED.*libstdc++' ||
+    ! readelf -d "$unpacked/usr/bin/$program" | grep 'NEEDED.*libstdc++' >/dev/null ||
         fail "$program loads the shared C++ runtime, which costs more than the rest of a run"
 done
-zcat "$unpacked/usr/share/doc/vantle/changelog.gz" | head -1 | grep -q "^vantle ($version)" ||
+zcat "$unpacked/usr/share/doc/vantle/changelog.gz" | sed -n 1p | grep "^vantle ($version)" >/dev/null ||
     fail "the changelog's newest entry is not version $version"
 grep -q "vantle $version" <(zcat "$unpacked/usr/share/man/man1/vantle.1.gz") ||
     fail "vantle.1.gz does not carry version $version"
 grep -qx "ExecStart=/usr/bin/vantle \${VANTLE_STYLE} \${VANTLE_BULLETIN}" \
     "$unpacked/usr/lib/systemd/system/vantle-bulletin@.service" ||
     fail "the service does not run the packaged /usr/bin/vantle"
-zcat "$unpacked/usr/share/doc/vantle/README.md.gz" | grep -q '^### With systemd' ||
+zcat "$unpacked/usr/share/doc/vantle/README.md.gz" | grep '^### With systemd' >/dev/null ||
     fail "README.md.gz is not the README that says how to set the units up"
 # Its scripts take the instances away with the package; dpkg runs them as they are.
 for script in postinst prerm postrm; do
-    dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -qx "./$script" || fail "no $script in $package"
+    dpkg-deb --ctrl-tarfile "$package" | tar -t | grep -x "./$script" >/dev/null || fail "no $script in $package"
 done
 bash tests/units/check_units.sh build/package
 echo "package test: $package passes lintian and holds what it should"

@@ -134,7 +134,7 @@ inside chown sysop:sysop /srv/broken-bbs/AFILES
 rm "$root/srv/broken-bbs/DATA/Laston.Dat"
 broken=$(systemd-escape --path /srv/broken-bbs)
 ! inside systemctl start "vantle-bulletin@$broken.service" 2>/dev/null || fail "a broken board's unit succeeded"
-inside journalctl -q -p err -u "vantle-bulletin@$broken.service" | grep -q 'Runtime error 002 at open DATA/Laston.Dat' ||
+inside journalctl -q -p err -u "vantle-bulletin@$broken.service" | grep 'Runtime error 002 at open DATA/Laston.Dat' >/dev/null ||
     fail "the broken board's report is not at error priority: $(inside journalctl -q -u "vantle-bulletin@$broken.service" | tail -5)"
 errors=$(inside journalctl -q -p err -u "vantle-bulletin@$good.service")
 [ -z "$errors" ] || fail "good nights wrote at error priority: $errors"
