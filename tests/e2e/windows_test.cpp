@@ -203,13 +203,22 @@ TEST_F(WindowsProgram, AZoneItCannotApplyExactlyIsRefused) {
     }
 }
 
-TEST_F(WindowsProgram, ARefusedZoneIsShownWithItsControlBytesAsEscapes) {
+TEST_F(WindowsProgram, ARefusedZoneIsShownWithEscapesAndCutShort) {
     RunOptions options;
     options.environment = {"TZ=EST\x1b[2J5"};
     RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("vantle: TZ=EST\\x1b[2J5 is no zone"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+
+    // A value of any length is named by its start, on one short line.
+    options.environment = {"TZ=" + std::string(5000, 'Z')};
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("vantle: TZ=" + std::string(60, 'Z') + "... is no zone"),
+              std::string::npos)
+        << run.err.substr(0, 200);
+    EXPECT_LT(run.err.size(), 400u);
 }
 
 // Wine gives the Windows program the zone it makes of this machine's own.
@@ -621,6 +630,48 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
     EXPECT_EQ(ReadFileBytes(elsewhere.path + "/hosts"), "the machine's own file");
     unlink(Path("AFILES/VANTLE.ANS").c_str());
 
+    // Nor is a directory on the way to it that another user can change, where they could
+    // put a junction in place of the next: as named, or behind a link of the board's.
+    auto onWindows = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return "Z:" + path + "\\";
+    };
+    MakeDirectory(Path("PUB"));
+    MakeDirectory(Path("PUB/SUB"));
+    ASSERT_EQ(chmod(Path("PUB").c_str(), 0777), 0);
+    run = RunProgram(board.path, {"4", "PUB\\SUB\\VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out,
+              "Runtime error 005 at create PUB\\SUB\\VANTLE.ANS: this run is an elevated "
+              "administrator, and another user can change " + onWindows(Path("PUB")) +
+                  " on the way to the bulletin's directory; run it as the board's own user.\r\n");
+    MakeDirectory(elsewhere.path + "/open");
+    MakeDirectory(elsewhere.path + "/open/inner");
+    ASSERT_EQ(chmod((elsewhere.path + "/open").c_str(), 0777), 0);
+    ASSERT_EQ(symlink((elsewhere.path + "/open/inner").c_str(), Path("LINKED").c_str()), 0);
+    run = RunProgram(board.path, {"4", "LINKED\\VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.out.find("another user can change " + onWindows(elsewhere.path + "/open") +
+                           " on the way to the bulletin's directory"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(DirectoryEntries(elsewhere.path + "/open/inner"), std::vector<std::string>{});
+    std::string dataPath;
+    EditStatus(board.path, [&](StatusRecord& status) {
+        dataPath = status.dataPath;
+        status.dataPath = "PUB\\SUB\\";
+    });
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.out.find("at open PUB\\SUB\\Laston.Dat: this run is an elevated administrator, "
+                           "and another user can change " + onWindows(Path("PUB")) +
+                           " on the way to the directory of PUB\\SUB\\Laston.Dat"),
+              std::string::npos)
+        << run.out;
+    EditStatus(board.path, [&](StatusRecord& status) { status.dataPath = dataPath; });
+    ASSERT_EQ(chmod(Path("PUB").c_str(), 0755), 0);
+    unlink(Path("LINKED").c_str());
+
     ASSERT_EQ(chmod(Path("DATA").c_str(), 0777), 0);
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
@@ -628,7 +679,7 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
               "Runtime error 005 at open DATA/Laston.Dat: this run is an elevated "
               "administrator, and another user can change the directory of DATA/Laston.Dat; "
               "run it as the board's own user.\r\n");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"AFILES", "DATA", "Status.Dat"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"AFILES", "DATA", "PUB", "Status.Dat"}));
 }
 
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {

@@ -7,6 +7,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cwchar>
 #include <optional>
 #include <string>
 
@@ -114,10 +115,10 @@ bool OthersMayWrite(PSECURITY_DESCRIPTOR descriptor, PSID self) {
     return false;
 }
 
-std::optional<std::string> EveryRightRefusal(const std::wstring& directory,
-                                             const std::string& what) {
-    Runner runner = ThisRunner();
-    if (!runner.allRights) return std::nullopt;
+namespace {
+
+// Whether another user can change `directory`, for a run with every right.
+bool OthersMayChange(const std::wstring& directory, const Runner& runner) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     DWORD error = GetNamedSecurityInfoW(directory.c_str(), SE_FILE_OBJECT,
                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
@@ -126,17 +127,81 @@ std::optional<std::string> EveryRightRefusal(const std::wstring& directory,
     bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                    error == ERROR_INVALID_DRIVE || error == ERROR_INVALID_NAME ||
                    error == ERROR_BAD_PATHNAME || error == ERROR_NOT_READY;
-    bool refused = !missing && (error != ERROR_SUCCESS || OthersMayWrite(descriptor, runner.sid));
+    bool refused = !missing && (error != ERROR_SUCCESS || OthersMayWrite(descriptor, const_cast<BYTE*>(runner.sid)));
     if (descriptor != nullptr) LocalFree(descriptor);
-    if (!refused) return std::nullopt;
+    return refused;
+}
+
+std::string Refusal(const Runner& runner, const std::string& what) {
     return "this run is " + runner.user + ", and another user can change " + what +
            "; run it as the board's own user";
+}
+
+std::wstring FullPath(const std::wstring& name) {
+    DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    DWORD length = size == 0 ? 0 : GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) return name;
+    full.resize(length);
+    if (full.back() != L'\\') full += L'\\';
+    return full;
+}
+
+bool StartsWith(const std::wstring& text, const wchar_t* start) {
+    std::size_t length = std::wcslen(start);
+    return text.size() >= length &&
+           CompareStringOrdinal(text.data(), static_cast<int>(length), start,
+                                static_cast<int>(length), TRUE) == CSTR_EQUAL;
+}
+
+// Where the directories below the volume's root begin: after "C:\", "\\?\C:\",
+// "\\server\share\" or "\\?\UNC\server\share\". Every name it passes is the volume's.
+std::size_t BelowTheRoot(const std::wstring& path) {
+    auto afterSeparators = [&](std::size_t from, int count) {
+        for (; count > 0 && from != std::wstring::npos; --count) {
+            from = path.find(L'\\', from);
+            if (from != std::wstring::npos) ++from;
+        }
+        return from == std::wstring::npos ? path.size() : from;
+    };
+    if (StartsWith(path, L"\\\\?\\UNC\\") || StartsWith(path, L"\\\\.\\UNC\\"))
+        return afterSeparators(8, 2);
+    if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return afterSeparators(4, 1);
+    if (StartsWith(path, L"\\\\")) return afterSeparators(2, 2);
+    return afterSeparators(0, 1);
+}
+
+// Whether `directory` is the board's own directory or one of those above it: the place the
+// sysop chose to run in, which the run takes as it is.
+bool OnTheBoardsWay(const std::wstring& directory, const std::wstring& board) {
+    return board.size() >= directory.size() &&
+           CompareStringOrdinal(directory.data(), static_cast<int>(directory.size()), board.data(),
+                                static_cast<int>(directory.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+std::optional<std::string> EveryRightRefusalAlong(const std::wstring& directory,
+                                                  const std::string& what) {
+    Runner runner = ThisRunner();
+    if (!runner.allRights) return std::nullopt;
+    std::wstring full = FullPath(directory), board = FullPath(L".");
+    for (std::size_t end = BelowTheRoot(full); end < full.size(); ++end) {
+        end = full.find(L'\\', end);
+        if (end == std::wstring::npos) break;
+        std::wstring step = full.substr(0, end + 1);
+        if (OnTheBoardsWay(step, board) || !OthersMayChange(step, runner)) continue;
+        bool last = end + 1 == full.size();
+        return Refusal(runner, last ? what : Narrow(step) + " on the way to " + what);
+    }
+    return std::nullopt;
 }
 
 // A Windows run takes its user from whoever started it, and cannot become another; a run
 // with every right goes on only where no other user can change the board's directory.
 std::optional<Failure> ActAsBoardOwner() {
-    if (std::optional<std::string> refusal = EveryRightRefusal(L".", "the board's directory"))
-        return Failure{ErrorNumber::AccessDenied, "act as the board's owner: " + *refusal};
-    return std::nullopt;
+    Runner runner = ThisRunner();
+    if (!runner.allRights || !OthersMayChange(L".", runner)) return std::nullopt;
+    return Failure{ErrorNumber::AccessDenied,
+                   "act as the board's owner: " + Refusal(runner, "the board's directory")};
 }

@@ -222,12 +222,12 @@ Result<BulletinPlace> Locate(const std::string& name) {
     std::wstring target = FullPath(Widen(name));
     if (!IsBareNul(name) && NamesSystemDevice(target))
         return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
-    // The directory as named, before any link in it is followed: a link there is another
-    // user's to change as much as the directory it leads to.
+    // The directories as named, before any link in them is followed: a link there is
+    // another user's to change as much as the directory it leads to.
     std::wstring named = target.substr(0, target.find_last_of(L"\\/") + 1);
     if (!named.empty())
         if (std::optional<std::string> refusal =
-                EveryRightRefusal(named, "the bulletin's directory"))
+                EveryRightRefusalAlong(named, "the bulletin's directory"))
             return Failure{ErrorNumber::AccessDenied, "create " + name + ": " + *refusal};
     // The file behind a link is the one replaced, as on Linux, so that a link stays a link
     // and the file it leads to is never renamed away.
@@ -236,6 +236,11 @@ Result<BulletinPlace> Locate(const std::string& name) {
         target = behind;
     else if (missing && name.find_first_of("*?") == std::string::npos && IsListed(target))
         return CreateFailure(name, kLeadsNowhere);
+    else if (missing && !named.empty())
+        // A new bulletin goes where its directory is, through any link on the way to it.
+        if (std::wstring directory = FileBehind(named, missing); !directory.empty())
+            target = directory + (directory.back() == L'\\' ? L"" : L"\\") +
+                     target.substr(named.size());
     std::wstring::size_type slash = target.find_last_of(L"\\/");
     std::wstring entry = slash == std::wstring::npos ? target : target.substr(slash + 1);
     if (entry.size() > kLongestName) return CreateFailure(name, ERROR_FILENAME_EXCED_RANGE);
@@ -252,7 +257,7 @@ Result<BulletinPlace> Locate(const std::string& name) {
     // The page goes where another user cannot swap the file for a link of theirs.
     if (place.file.kind != FileKind::Stream)
         if (std::optional<std::string> refusal =
-                EveryRightRefusal(Widen(place.directoryName), "the bulletin's directory"))
+                EveryRightRefusalAlong(Widen(place.directoryName), "the bulletin's directory"))
             return Failure{ErrorNumber::AccessDenied, "create " + name + ": " + *refusal};
     if (place.file.kind == FileKind::Missing || place.file.kind == FileKind::Regular)
         RemoveStaleNewFiles(Widen(place.directoryName));

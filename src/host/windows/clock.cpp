@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "data/board_text.h"
 #include "host/windows/posix_zone.h"
@@ -77,8 +79,12 @@ std::time_t Now() { return std::time(nullptr); }
 std::optional<std::string> TimeZoneRefusal() {
     const char* zone = TimeZoneText();
     if (zone == nullptr || ParsePosixZone(zone)) return std::nullopt;
-    // The value is shown as a name is, so that what it holds cannot act on the terminal.
-    return "TZ=" + ShownName(zone) +
+    // The value is shown as a name is, so that what it holds cannot act on the terminal,
+    // and cut short, since a report is one line.
+    constexpr std::size_t kShown = 60;
+    std::string_view text = zone;
+    std::string shown = ShownName(text.substr(0, kShown)) + (text.size() > kShown ? "..." : "");
+    return "TZ=" + shown +
            " is no zone this program can apply exactly: give an offset such as UTC0 or "
            "EST5, with daylight rules such as EST5EDT,M3.2.0,M11.1.0, or leave TZ unset "
            "for Windows' own zone";

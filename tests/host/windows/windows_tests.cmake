@@ -58,8 +58,14 @@ gtest_discover_tests(vantle_windows_e2e_tests NO_PRETTY_VALUES TEST_PREFIX e2e/
                      TEST_LIST vantle_windows_e2e_TESTS)
 
 # Which programs they run, and how: discovered tests take one value per property from
-# gtest_discover_tests, so the environment is set on them afterwards.
+# gtest_discover_tests, so the environment is set on them afterwards. Their boards are made
+# in the build tree, not in /tmp: Wine tells a Windows program that everyone may change a
+# directory any Unix user can write, sticky or not, and a run under Wine has every right,
+# so it refuses a bulletin whose way passes through /tmp from a board elsewhere.
+set(VANTLE_WINDOWS_BOARDS ${PROJECT_BINARY_DIR}/boards)
+file(MAKE_DIRECTORY ${VANTLE_WINDOWS_BOARDS})
 set(VANTLE_WINDOWS_E2E_ENVIRONMENT
+    TMPDIR=${VANTLE_WINDOWS_BOARDS}
     VANTLE_TEST_PROGRAM=$<TARGET_FILE:vantle>
     VANTLE_TEST_BOARD_PROGRAM=$<TARGET_FILE:vantle-board>
     VANTLE_TEST_HELPER=$<TARGET_FILE:vantle-test-helper>
