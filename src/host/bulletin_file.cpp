@@ -458,3 +458,10 @@ void AbandonBulletin() {
     Host().removePending();
     Host().releasePlace(bulletin.place);
 }
+
+bool IsNewBulletinName(std::string_view entry) {
+    std::string_view prefix = kNewNamePrefix;
+    if (entry.size() != prefix.size() + kNewNameSymbols || !entry.starts_with(prefix))
+        return false;
+    return entry.substr(prefix.size()).find_first_not_of(kSymbols) == std::string_view::npos;
+}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/failure.h"
 
@@ -139,6 +140,10 @@ bool RunsWithAllRights();
 
 // Bits that differ from run to run, for the new file's name.
 std::uint64_t UnpredictableBits();
+
+// Whether `entry` is a name the policy gives its new files, so that a host can know the
+// files that runs ended by force left behind.
+bool IsNewBulletinName(std::string_view entry);
 
 // A name's directory and last component, as the host splits names.
 struct NameParts {

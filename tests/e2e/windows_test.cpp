@@ -219,6 +219,12 @@ TEST_F(WindowsProgram, ARefusedZoneIsShownWithEscapesAndCutShort) {
               std::string::npos)
         << run.err.substr(0, 200);
     EXPECT_LT(run.err.size(), 400u);
+    // ... and never by half a character.
+    options.environment = {"TZ=" + std::string(59, 'Z') + "\xC3\xA9" + std::string(100, 'Z')};
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"}, options);
+    EXPECT_NE(run.err.find("vantle: TZ=" + std::string(59, 'Z') + "... is no zone"),
+              std::string::npos)
+        << run.err.substr(0, 200);
 }
 
 // Wine gives the Windows program the zone it makes of this machine's own.
@@ -632,10 +638,7 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
 
     // Nor is a directory on the way to it that another user can change, where they could
     // put a junction in place of the next: as named, or behind a link of the board's.
-    auto onWindows = [](std::string path) {
-        std::replace(path.begin(), path.end(), '/', '\\');
-        return "Z:" + path + "\\";
-    };
+    auto onWindows = [](const std::string& path) { return AsProgramSeesIt(path) + "\\"; };
     MakeDirectory(Path("PUB"));
     MakeDirectory(Path("PUB/SUB"));
     ASSERT_EQ(chmod(Path("PUB").c_str(), 0777), 0);
@@ -680,6 +683,85 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
               "administrator, and another user can change the directory of DATA/Laston.Dat; "
               "run it as the board's own user.\r\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"AFILES", "DATA", "PUB", "Status.Dat"}));
+}
+
+// Where the file is made or read is looked at wherever it is: above the board, behind a
+// link, in a directory spelt in another case; and no place is refused for its spelling.
+// The board here is in a directory that any user may change.
+TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverItIs) {
+    TempDir place;
+    const std::string open = place.path + "/open", inOpen = open + "/board";
+    MakeDirectory(open);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    MakeDirectory(inOpen);
+    WriteBoard(inOpen, SampleBoardFiles());
+    WriteFileBytes(open + "/T.ANS", kOldPage);
+    ASSERT_EQ(symlink("../T.ANS", (inOpen + "/LINK.ANS").c_str()), 0);
+    struct Refused {
+        const char* what;
+        std::string directory;
+        std::string bulletin;
+    };
+    MakeDirectory(place.path + "/r");
+    MakeDirectory(place.path + "/R");
+    MakeDirectory(place.path + "/R/case1");
+    ASSERT_EQ(chmod((place.path + "/R").c_str(), 0777), 0);
+    WriteBoard(place.path + "/r/board", SampleBoardFiles());
+    const Refused refused[] = {
+        {"the directory above the board", inOpen, "..\\V.ANS"},
+        {"it by its full name", inOpen, AsProgramSeesIt(open) + "\\V.ANS"},
+        {"a link from the board to it", inOpen, "LINK.ANS"},
+        // Not the board's R, though the names differ only in case.
+        {"a directory like one of the board's way", place.path + "/r/board",
+         AsProgramSeesIt(place.path) + "\\R\\case1\\V.ANS"},
+    };
+    for (const Refused& c : refused) {
+        RunResult run = RunProgram(c.directory, {"4", c.bulletin});
+        EXPECT_EQ(run.status, 5) << c.what << ": " << run.out;
+        EXPECT_NE(run.out.find("another user can change"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(DirectoryEntries(open), (std::vector<std::string>{"T.ANS", "board"}));
+    EXPECT_EQ(ReadFileBytes(open + "/T.ANS"), kOldPage);
+    EXPECT_EQ(DirectoryEntries(place.path + "/R/case1"), std::vector<std::string>{});
+
+    // Its own place, however it is spelt, is the board's.
+    RunResult run =
+        RunProgram(inOpen, {"4", "\\\\?\\" + AsProgramSeesIt(inOpen) + "\\V.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(inOpen + "/V.ANS"), PageOfCode(4));
+
+    // The board's own files, above it or behind a link.
+    EditStatus(inOpen, [](StatusRecord& status) { status.dataPath = "..\\"; });
+    WriteBoard(open + "/elsewhere", SampleBoardFiles());
+    for (const char* file : {"Laston.Dat", "Zlog.Dat"})
+        ASSERT_EQ(rename((open + "/elsewhere/DATA/" + file).c_str(), (open + "/" + file).c_str()), 0);
+    run = RunProgram(inOpen, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5) << run.out;
+    EXPECT_NE(run.out.find("at open ..\\Laston.Dat: this run is an elevated administrator"),
+              std::string::npos)
+        << run.out;
+    WriteBoard(open + "/other", SampleBoardFiles());
+    ASSERT_EQ(symlink((open + "/other/DATA").c_str(), Path("LINKED").c_str()), 0);
+    EditStatus(board.path, [](StatusRecord& status) { status.dataPath = "LINKED\\"; });
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5) << run.out;
+    EXPECT_NE(run.out.find("another user can change"), std::string::npos) << run.out;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA", "LINKED", "Status.Dat"}));
+
+}
+
+// A link to a name that Windows opens as a device would write the modem, or nothing.
+TEST_F(WindowsProgram, ALinkToTheNameOfADeviceIsRefused) {
+    MakeDirectory(Path("devices"));
+    for (const char* device : {"NUL.ANS", "COM1.ANS"}) {
+        WriteFileBytes(Path("devices/") + device, kOldPage);
+        unlink(Path("VANTLE.ANS").c_str());
+        ASSERT_EQ(symlink((std::string("devices/") + device).c_str(), Path("VANTLE.ANS").c_str()), 0);
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+        EXPECT_EQ(run.status, 5) << device;
+        EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: leads to a device.\r\n") << device;
+        EXPECT_EQ(ReadFileBytes(Path("devices/") + device), kOldPage) << device;
+    }
 }
 
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "host/windows/board_owner.h"
+#include "host/windows/full_path.h"
 #include "host/windows/host_errors.h"
 #include "host/windows/wide_text.h"
 
@@ -130,18 +131,6 @@ Result<BoardFileBytes> ReadOnce(const std::string& name, std::size_t needed, boo
     return read;
 }
 
-// The directory that holds `name`, as a full path with its separator.
-std::string DirectoryOf(const std::string& name) {
-    std::wstring wide = Widen(name);
-    wchar_t* file = nullptr;
-    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return ".";
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), &file);
-    if (length == 0 || length >= size || file == nullptr) return ".";
-    return Narrow(std::wstring_view(full.data(), static_cast<std::size_t>(file - full.data())));
-}
-
 }  // namespace
 
 // The file system ignores case, so the name is found as it is.
@@ -160,21 +149,14 @@ std::string TranslatedDataFile(const std::string& dataPath, const std::string& f
 }
 
 std::string HostDataDirectory(const std::string& dataPath) {
-    std::wstring name = Widen(HostDataPath(dataPath) + "Laston.Dat");
-    wchar_t* file = nullptr;
-    DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return {};
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), &file);
-    if (length == 0 || length >= size || file == nullptr) return {};
-    return Narrow(std::wstring_view(full.data(), static_cast<std::size_t>(file - full.data())));
+    return Narrow(FullDirectoryOf(Widen(HostDataPath(dataPath) + "Laston.Dat")));
 }
 
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed) {
     // A run with every right reads no board file where another user could have put a link
     // to any file in its place, or in the way to it: parts of it would go on the page.
     if (std::optional<std::string> refusal =
-            EveryRightRefusalAlong(Widen(DirectoryOf(name)), "the directory of " + name))
+            EveryRightRefusalToRead(Widen(name), "the directory of " + name))
         return Failure{ErrorNumber::AccessDenied, "open " + name + ": " + *refusal,
                        FailureStage::Other};
     for (std::size_t tries = 0;; ++tries) {

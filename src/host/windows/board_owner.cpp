@@ -7,11 +7,15 @@
 #include <aclapi.h>
 #include <sddl.h>
 
-#include <cwchar>
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/program.h"
+#include "host/windows/full_path.h"
+#include "host/windows/way_to.h"
 #include "host/windows/wide_text.h"
 
 namespace {
@@ -117,19 +121,51 @@ bool OthersMayWrite(PSECURITY_DESCRIPTOR descriptor, PSID self) {
 
 namespace {
 
-// Whether another user can change `directory`, for a run with every right.
-bool OthersMayChange(const std::wstring& directory, const Runner& runner) {
+enum class Standing { Kept, Changeable, Missing };
+
+bool OthersMayWriteFor(PSECURITY_DESCRIPTOR descriptor, const Runner& runner) {
+    return OthersMayWrite(descriptor, const_cast<BYTE*>(runner.sid));
+}
+
+bool IsNotThere(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_DRIVE || error == ERROR_INVALID_NAME ||
+           error == ERROR_BAD_PATHNAME || error == ERROR_NOT_READY ||
+           error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
+}
+
+// Whether another user can change the directory entry `directory` names, a link or
+// junction itself rather than what it leads to; one that cannot be asked counts as
+// changeable.
+Standing StandingOf(const std::wstring& directory, const Runner& runner) {
+    // A separator at the end would have a link followed; a root needs its own.
+    std::wstring name = directory;
+    if (name.size() > 1 && name.back() == L'\\' && !IsVolumeRoot(name)) name.pop_back();
+    HANDLE handle = CreateFileW(name.c_str(), READ_CONTROL,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return IsNotThere(GetLastError()) ? Standing::Missing : Standing::Changeable;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD error = GetNamedSecurityInfoW(directory.c_str(), SE_FILE_OBJECT,
+    DWORD error = GetSecurityInfo(handle, SE_FILE_OBJECT,
+                                  OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
+                                  nullptr, nullptr, nullptr, &descriptor);
+    CloseHandle(handle);
+    bool changeable = error != ERROR_SUCCESS || OthersMayWriteFor(descriptor, runner);
+    if (descriptor != nullptr) LocalFree(descriptor);
+    return changeable ? Standing::Changeable : Standing::Kept;
+}
+
+// The same for the board's own directory, which the run is in already.
+bool OthersMayChangeTheBoard(const Runner& runner) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD error = GetNamedSecurityInfoW(L".", SE_FILE_OBJECT,
                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                                         nullptr, nullptr, nullptr, nullptr, &descriptor);
-    // A directory that is not there holds nothing to use; the open will say so itself.
-    bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-                   error == ERROR_INVALID_DRIVE || error == ERROR_INVALID_NAME ||
-                   error == ERROR_BAD_PATHNAME || error == ERROR_NOT_READY;
-    bool refused = !missing && (error != ERROR_SUCCESS || OthersMayWrite(descriptor, const_cast<BYTE*>(runner.sid)));
+    bool changeable = error != ERROR_SUCCESS || OthersMayWriteFor(descriptor, runner);
     if (descriptor != nullptr) LocalFree(descriptor);
-    return refused;
+    return changeable;
 }
 
 std::string Refusal(const Runner& runner, const std::string& what) {
@@ -137,46 +173,43 @@ std::string Refusal(const Runner& runner, const std::string& what) {
            "; run it as the board's own user";
 }
 
-std::wstring FullPath(const std::wstring& name) {
-    DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    std::wstring full(size, L'\0');
-    DWORD length = size == 0 ? 0 : GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return name;
-    full.resize(length);
-    if (full.back() != L'\\') full += L'\\';
-    return full;
+std::wstring WithSeparator(std::wstring path) {
+    if (path.empty() || path.back() != L'\\') path += L'\\';
+    return path;
 }
 
-bool StartsWith(const std::wstring& text, const wchar_t* start) {
-    std::size_t length = std::wcslen(start);
-    return text.size() >= length &&
-           CompareStringOrdinal(text.data(), static_cast<int>(length), start,
-                                static_cast<int>(length), TRUE) == CSTR_EQUAL;
+// A directory as what it is, whatever its name's case, short form or prefix.
+struct DirectoryId {
+    DWORD volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const DirectoryId&) const = default;
+};
+
+std::optional<DirectoryId> IdOf(const std::wstring& directory) {
+    HANDLE handle = CreateFileW(directory.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!known) return std::nullopt;
+    return DirectoryId{info.dwVolumeSerialNumber,
+                       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
-// Where the directories below the volume's root begin: after "C:\", "\\?\C:\",
-// "\\server\share\" or "\\?\UNC\server\share\". Every name it passes is the volume's.
-std::size_t BelowTheRoot(const std::wstring& path) {
-    auto afterSeparators = [&](std::size_t from, int count) {
-        for (; count > 0 && from != std::wstring::npos; --count) {
-            from = path.find(L'\\', from);
-            if (from != std::wstring::npos) ++from;
-        }
-        return from == std::wstring::npos ? path.size() : from;
-    };
-    if (StartsWith(path, L"\\\\?\\UNC\\") || StartsWith(path, L"\\\\.\\UNC\\"))
-        return afterSeparators(8, 2);
-    if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return afterSeparators(4, 1);
-    if (StartsWith(path, L"\\\\")) return afterSeparators(2, 2);
-    return afterSeparators(0, 1);
+// The board's directory and those it is reached through: the place the sysop chose to
+// run in, which the run takes as it is.
+std::vector<DirectoryId> TheBoardsWay() {
+    std::vector<DirectoryId> way;
+    for (const std::wstring& step : DirectoriesOnTheWay(WithSeparator(FullPath(L"."))))
+        if (std::optional<DirectoryId> id = IdOf(step)) way.push_back(*id);
+    return way;
 }
 
-// Whether `directory` is the board's own directory or one of those above it: the place the
-// sysop chose to run in, which the run takes as it is.
-bool OnTheBoardsWay(const std::wstring& directory, const std::wstring& board) {
-    return board.size() >= directory.size() &&
-           CompareStringOrdinal(directory.data(), static_cast<int>(directory.size()), board.data(),
-                                static_cast<int>(directory.size()), TRUE) == CSTR_EQUAL;
+bool IsOnTheWay(const std::wstring& directory, const std::vector<DirectoryId>& way) {
+    std::optional<DirectoryId> id = IdOf(directory);
+    return id && std::find(way.begin(), way.end(), *id) != way.end();
 }
 
 }  // namespace
@@ -185,23 +218,49 @@ std::optional<std::string> EveryRightRefusalAlong(const std::wstring& directory,
                                                   const std::string& what) {
     Runner runner = ThisRunner();
     if (!runner.allRights) return std::nullopt;
-    std::wstring full = FullPath(directory), board = FullPath(L".");
-    for (std::size_t end = BelowTheRoot(full); end < full.size(); ++end) {
-        end = full.find(L'\\', end);
-        if (end == std::wstring::npos) break;
-        std::wstring step = full.substr(0, end + 1);
-        if (OnTheBoardsWay(step, board) || !OthersMayChange(step, runner)) continue;
-        bool last = end + 1 == full.size();
-        return Refusal(runner, last ? what : Narrow(step) + " on the way to " + what);
+    std::wstring full = WithSeparator(FullPath(directory.empty() ? L"." : directory));
+    std::vector<DirectoryId> boardsWay = TheBoardsWay();
+    for (const std::wstring& step : DirectoriesOnTheWay(full)) {
+        // The directory itself is where a file is made or read: it is looked at wherever
+        // it is, the board's way or not.
+        bool last = step == full;
+        if (!last && IsOnTheWay(step, boardsWay)) continue;
+        std::string named = last ? what : Narrow(step) + " on the way to " + what;
+        switch (StandingOf(step, runner)) {
+            case Standing::Kept:
+                continue;
+            case Standing::Changeable:
+                return Refusal(runner, named);
+            case Standing::Missing: {
+                // Nothing is there yet: another user who may add to the directory above
+                // could make it a junction before the run looks again. Otherwise the
+                // run's own open says what is missing.
+                std::wstring parent = ParentOf(step);
+                if (!parent.empty() && StandingOf(parent, runner) == Standing::Changeable)
+                    return Refusal(runner, Narrow(parent) + " on the way to " + what);
+                return std::nullopt;
+            }
+        }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> EveryRightRefusalToRead(const std::wstring& file,
+                                                   const std::string& what) {
+    // A device is no file in a directory; the read refuses it.
+    FoundFile found = FileBehind(file);
+    if (found.opened && !found.onDisk) return std::nullopt;
+    if (std::optional<std::string> refusal = EveryRightRefusalAlong(FullDirectoryOf(file), what))
+        return refusal;
+    if (!found.opened || found.path.empty()) return std::nullopt;
+    return EveryRightRefusalAlong(FullDirectoryOf(found.path), what);
 }
 
 // A Windows run takes its user from whoever started it, and cannot become another; a run
 // with every right goes on only where no other user can change the board's directory.
 std::optional<Failure> ActAsBoardOwner() {
     Runner runner = ThisRunner();
-    if (!runner.allRights || !OthersMayChange(L".", runner)) return std::nullopt;
+    if (!runner.allRights || !OthersMayChangeTheBoard(runner)) return std::nullopt;
     return Failure{ErrorNumber::AccessDenied,
                    "act as the board's owner: " + Refusal(runner, "the board's directory")};
 }

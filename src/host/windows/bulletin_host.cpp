@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "host/windows/board_owner.h"
+#include "host/windows/full_path.h"
 #include "host/windows/host_errors.h"
 #include "host/windows/pending_bulletin.h"
 #include "host/windows/replace_calls.h"
@@ -69,15 +70,6 @@ FileIdentity IdentifyWide(const std::wstring& name, DWORD& error) {
     return identity;
 }
 
-std::wstring FullPath(const std::wstring& name) {
-    DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    std::wstring full(size, L'\0');
-    DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size) return name;
-    full.resize(length);
-    return full;
-}
-
 std::wstring Beside(const BulletinPlace& place, const std::string& entry) {
     return Widen(place.directoryName + entry);
 }
@@ -118,37 +110,6 @@ bool IsBareNul(const std::string& name) {
            (name[2] | 0x20) == 'l';
 }
 
-// The system's name of a file as a report would show it: without the \\?\ prefix
-// that lets a path pass 260 characters, where it does not.
-std::wstring Familiar(std::wstring path) {
-    const std::wstring drive = L"\\\\?\\", share = L"\\\\?\\UNC\\";
-    if (path.size() >= MAX_PATH) return path;
-    if (path.compare(0, share.size(), share) == 0) return L"\\" + path.substr(share.size() - 1);
-    if (path.compare(0, drive.size(), drive) == 0 && path.size() > 6 && path[5] == L':')
-        return path.substr(drive.size());
-    return path;
-}
-
-// The file a name leads to, links, junctions and mount points followed, as the system
-// names it from the open file; empty where the name leads to no file on a disk.
-// `missing` says that nothing opens by the name.
-std::wstring FileBehind(const std::wstring& name, bool& missing) {
-    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    missing = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
-    if (handle == INVALID_HANDLE_VALUE) return {};
-    std::wstring final;
-    if (GetFileType(handle) == FILE_TYPE_DISK) {
-        DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, VOLUME_NAME_DOS);
-        final.resize(size);
-        DWORD length =
-            size == 0 ? 0 : GetFinalPathNameByHandleW(handle, final.data(), size, VOLUME_NAME_DOS);
-        final.resize(length < size ? length : 0);
-    }
-    CloseHandle(handle);
-    return Familiar(final);
-}
-
 // Whether the directory lists an entry of this name, which a link that leads nowhere is:
 // the name cannot be opened, yet something holds it.
 bool IsListed(const std::wstring& name) {
@@ -172,17 +133,9 @@ bool IsListed(const std::wstring& name) {
 // can own them.
 constexpr std::uint64_t kStaleAfter = 10ULL * 60 * 10000000;  // ten minutes, in 100 ns
 
-bool IsNewFileName(const std::wstring& name) {
-    const std::wstring prefix = L".vantle-";
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](wchar_t c) { return c < 128 && std::isalnum(static_cast<int>(c)); });
-}
-
 void RemoveStaleNewFiles(const std::wstring& directory) {
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileExW((directory + L".vantle-*").c_str(), FindExInfoBasic, &found,
+    HANDLE search = FindFirstFileExW((directory + L".*").c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return;
     FILETIME now{};
@@ -192,7 +145,8 @@ void RemoveStaleNewFiles(const std::wstring& directory) {
         std::uint64_t written = (std::uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) |
                                 found.ftLastWriteTime.dwLowDateTime;
         bool ours =
-            IsNewFileName(found.cFileName) && (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) &&
+            IsNewBulletinName(Narrow(found.cFileName)) &&
+            (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) &&
             !(found.dwFileAttributes &
               (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY));
         if (ours && written + kStaleAfter < present)
@@ -216,51 +170,78 @@ bool NamesSystemDevice(const std::wstring& full) {
     return !drivePath && !share;
 }
 
-Result<BulletinPlace> Locate(const std::string& name) {
-    if (!IsBareNul(name) && NamesADevice(Widen(name)))
-        return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
-    std::wstring target = FullPath(Widen(name));
-    if (!IsBareNul(name) && NamesSystemDevice(target))
-        return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
-    // The directories as named, before any link in them is followed: a link there is
-    // another user's to change as much as the directory it leads to.
-    std::wstring named = target.substr(0, target.find_last_of(L"\\/") + 1);
-    if (!named.empty())
-        if (std::optional<std::string> refusal =
-                EveryRightRefusalAlong(named, "the bulletin's directory"))
-            return Failure{ErrorNumber::AccessDenied, "create " + name + ": " + *refusal};
-    // The file behind a link is the one replaced, as on Linux, so that a link stays a link
-    // and the file it leads to is never renamed away.
-    bool missing = false;
-    if (std::wstring behind = FileBehind(target, missing); !behind.empty())
-        target = behind;
-    else if (missing && name.find_first_of("*?") == std::string::npos && IsListed(target))
+std::optional<Failure> DeviceRefusal(const std::string& name, const std::wstring& full) {
+    if (IsBareNul(name) || (!NamesADevice(Widen(name)) && !NamesSystemDevice(full)))
+        return std::nullopt;
+    return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
+}
+
+// A run with every right puts the page where another user cannot swap a file or a
+// directory on the way to it for a link of theirs.
+std::optional<Failure> EveryRightFailure(const std::string& name, const std::wstring& directory) {
+    std::optional<std::string> refusal = EveryRightRefusalAlong(directory, "the bulletin's directory");
+    if (!refusal) return std::nullopt;
+    return Failure{ErrorNumber::AccessDenied, "create " + name + ": " + *refusal};
+}
+
+std::wstring DirectoryPart(const std::wstring& path) {
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+// The file the page replaces: the one behind the name, so that a link stays a link and
+// the file it leads to is never renamed away, as on Linux; for a new bulletin, its name in
+// the directory that its directory's name leads to.
+Result<std::wstring> FileToReplace(const std::string& name, const std::wstring& full) {
+    FoundFile found = FileBehind(full);
+    if (found.opened && found.error != 0) return CreateFailure(name, found.error);
+    if (found.opened) return found.onDisk ? found.path : full;
+    if (found.error != ERROR_FILE_NOT_FOUND) return full;  // the later open says why
+    if (name.find_first_of("*?") == std::string::npos && IsListed(full))
         return CreateFailure(name, kLeadsNowhere);
-    else if (missing && !named.empty())
-        // A new bulletin goes where its directory is, through any link on the way to it.
-        if (std::wstring directory = FileBehind(named, missing); !directory.empty())
-            target = directory + (directory.back() == L'\\' ? L"" : L"\\") +
-                     target.substr(named.size());
-    std::wstring::size_type slash = target.find_last_of(L"\\/");
-    std::wstring entry = slash == std::wstring::npos ? target : target.substr(slash + 1);
+    std::wstring named = DirectoryPart(full);
+    if (named.empty()) return full;
+    FoundFile directory = FileBehind(named);
+    if (directory.opened && directory.error != 0) return CreateFailure(name, directory.error);
+    if (!directory.opened || !directory.onDisk) return full;
+    std::wstring into = directory.path;
+    if (into.back() != L'\\') into += L'\\';
+    return into + full.substr(named.size());
+}
+
+Result<BulletinPlace> PlaceOf(const std::string& name, const std::wstring& target) {
+    std::wstring directory = DirectoryPart(target);
+    std::wstring entry = target.substr(directory.size());
     if (entry.size() > kLongestName) return CreateFailure(name, ERROR_FILENAME_EXCED_RANGE);
     BulletinPlace place;
     place.path = Narrow(target);
-    place.directoryName = Narrow(target.substr(0, slash == std::wstring::npos ? 0 : slash + 1));
+    place.directoryName = Narrow(directory);
     place.entry = Narrow(entry);
     DWORD error = ERROR_FILE_NOT_FOUND;
     place.file = IdentifyWide(target, error);
     if (place.file.kind == FileKind::Missing && error != ERROR_FILE_NOT_FOUND)
         return CreateFailure(name, error);
     DWORD ignored = 0;
-    place.directoryIdentity = IdentifyWide(Widen(place.directoryName), ignored);
-    // The page goes where another user cannot swap the file for a link of theirs.
-    if (place.file.kind != FileKind::Stream)
-        if (std::optional<std::string> refusal =
-                EveryRightRefusalAlong(Widen(place.directoryName), "the bulletin's directory"))
-            return Failure{ErrorNumber::AccessDenied, "create " + name + ": " + *refusal};
-    if (place.file.kind == FileKind::Missing || place.file.kind == FileKind::Regular)
-        RemoveStaleNewFiles(Widen(place.directoryName));
+    place.directoryIdentity = IdentifyWide(directory, ignored);
+    return place;
+}
+
+Result<BulletinPlace> Locate(const std::string& name) {
+    std::wstring full = FullPath(Widen(name));
+    if (std::optional<Failure> refused = DeviceRefusal(name, full)) return *refused;
+    // The directories as named first, before any link in them is followed: a link there is
+    // another user's to change as much as the directory it leads to.
+    if (std::wstring named = DirectoryPart(full); !named.empty())
+        if (std::optional<Failure> refused = EveryRightFailure(name, named)) return *refused;
+    Result<std::wstring> target = FileToReplace(name, full);
+    if (!target.ok()) return target.failure();
+    // Nor through a link to a name that Windows opens as a device.
+    if (target.value() != full && NamesADevice(target.value()))
+        return Failure{ErrorNumber::AccessDenied, "create " + name + ": leads to a device"};
+    Result<BulletinPlace> place = PlaceOf(name, target.value());
+    if (place.ok() && place.value().file.kind != FileKind::Stream)
+        if (std::optional<Failure> refused =
+                EveryRightFailure(name, Widen(place.value().directoryName)))
+            return *refused;
     return place;
 }
 
@@ -271,15 +252,18 @@ FileIdentity Identify(const std::string& name) {
 
 FileIdentity IdentifyOpen(HostFile file) { return IdentityOfHandle(Handle(file)); }
 
+// Hidden, since Windows does not hide dot-names; temporary, so that the file system need
+// not hurry it to the disk; both marks say it is the run's own, for a later run.
+constexpr DWORD kUnfinished = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
+
+void MarkAsUnfinished(const std::wstring& made) { SetFileAttributesW(made.c_str(), kUnfinished); }
+
 // Shared for deletion only, so that the control handler can remove it while it is open.
 HostError CreateBeside(const BulletinPlace& place, const std::string& newName, NewFileAccess,
                        HostFile& file) {
-    // Hidden, since Windows does not hide dot-names; temporary, so that the file system
-    // need not hurry it to the disk; both marks say it is the run's own, for a later run.
-    return Opened(
-        CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr),
-        file);
+    return Opened(CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE,
+                              FILE_SHARE_DELETE, nullptr, CREATE_NEW, kUnfinished, nullptr),
+                  file);
 }
 
 HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
@@ -405,20 +389,29 @@ void RemoveScratchOfOld(const BulletinPlace& place) {
     FindClose(search);
 }
 
+// The new file goes in under the bulletin's name, replacing the old bulletin if there is
+// one. ReplaceFileW may fail after taking the old bulletin away, or another program may
+// have removed it meanwhile: the new file then goes in as a new bulletin.
+HostError ReplaceOldBulletin(const BulletinPlace& place, const std::wstring& target,
+                             const std::wstring& made) {
+    ReplaceCalls& calls = WindowsReplaceCalls();
+    if (!Exists(target)) return Outcome(calls.move(made.c_str(), target.c_str()));
+    if (HostError refused = OpenForDeletion(target)) return refused;
+    HostError error = Outcome(calls.replace(target.c_str(), made.c_str()));
+    if (error != 0 && !Exists(target)) error = Outcome(calls.move(made.c_str(), target.c_str()));
+    // The old bulletin may be left under a scratch name, whichever way the page went in.
+    if (error == 0) RemoveScratchOfOld(place);
+    return error;
+}
+
 HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
     std::wstring target = Target(place), made = Beside(place, newName);
     if (HostError error = TakeBulletinAttributes(target, made)) return error;
-    ReplaceCalls& calls = WindowsReplaceCalls();
-    if (place.file.kind == FileKind::Missing) return Outcome(calls.move(made.c_str(), target.c_str()));
-    if (HostError refused = OpenForDeletion(target)) return refused;
-    if (calls.replace(target.c_str(), made.c_str())) {
-        RemoveScratchOfOld(place);
-        return 0;
-    }
-    HostError error = LastError();
-    // ReplaceFileW may fail after taking the old bulletin away, or another program may
-    // have removed it meanwhile: the new file then goes in as a new bulletin.
-    return Exists(target) ? error : Outcome(calls.move(made.c_str(), target.c_str()));
+    HostError error = ReplaceOldBulletin(place, target, made);
+    // Still the run's own while it waits to try again, so that a run ended meanwhile
+    // leaves a file the next one knows.
+    if (error != 0) MarkAsUnfinished(made);
+    return error;
 }
 
 // MoveFileExW writes the move through, and ReplaceFileW's is the file system's own.
@@ -429,6 +422,8 @@ void ReleasePlace(BulletinPlace&) {}
 
 void RegisterPending(const BulletinPlace& place, const std::string& newName) {
     SetPendingBulletin(Beside(place, newName));
+    // The run has its own new file now; what earlier runs left beside it goes.
+    RemoveStaleNewFiles(Widen(place.directoryName));
 }
 
 HostError RemovePending() { return static_cast<HostError>(RemovePendingBulletin()); }
@@ -528,6 +523,9 @@ std::uint64_t UnpredictableBits() {
 
 NameParts SplitName(const std::string& name) {
     std::string::size_type slash = name.find_last_of("\\/");
+    // "C:NAME" is NAME in drive C's current directory.
+    if (slash == std::string::npos && name.size() > 2 && name[1] == ':')
+        return {name.substr(0, 2), name.substr(2)};
     if (slash == std::string::npos) return {".", name};
     bool root = slash == 0 || (slash == 2 && name[1] == ':');
     return {name.substr(0, root ? slash + 1 : slash), name.substr(slash + 1)};

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -83,7 +84,11 @@ std::optional<std::string> TimeZoneRefusal() {
     // and cut short, since a report is one line.
     constexpr std::size_t kShown = 60;
     std::string_view text = zone;
-    std::string shown = ShownName(text.substr(0, kShown)) + (text.size() > kShown ? "..." : "");
+    std::size_t cut = std::min(text.size(), kShown);
+    // Not inside a character: back over the bytes that continue one.
+    while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string shown = ShownName(text.substr(0, cut)) + (cut < text.size() ? "..." : "");
     return "TZ=" + shown +
            " is no zone this program can apply exactly: give an offset such as UTC0 or "
            "EST5, with daylight rules such as EST5EDT,M3.2.0,M11.1.0, or leave TZ unset "

@@ -73,34 +73,112 @@ DWORD replaceError = 0;
 int replaces = 0;
 int moves = 0;
 
-BOOL ReplaceAfterRemoving(const wchar_t* replaced, const wchar_t*) {
+int movesRefused = 0;  // moves that fail, as while a scanner holds the new file
+
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT: the old bulletin is gone; ..._2: it is kept under a
+// scratch name beside it.
+BOOL ReplaceAfterTakingTheOldAway(const wchar_t* replaced, const wchar_t*) {
     ++replaces;
-    DeleteFileW(replaced);
+    std::wstring scratch = replaced;
+    scratch.replace(scratch.find_last_of(L'\\') + 1, std::wstring::npos, L"rf1a2b.tmp");
+    if (replaceError == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        MoveFileW(replaced, scratch.c_str());
+    else
+        DeleteFileW(replaced);
     SetLastError(replaceError);
     return FALSE;
 }
 
 BOOL CountedMove(const wchar_t* from, const wchar_t* to) {
     ++moves;
+    if (movesRefused > 0) {
+        --movesRefused;
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
     return systemReplace.move(from, to);
 }
 
+struct ReplaceCase {
+    DWORD error;
+    int movesRefused;
+};
+
 TEST(ReplaceFile, ReplacingThatLosesTheOldBulletinStillPutsThePageInPlace) {
     systemReplace = WindowsReplaceCalls();
-    for (DWORD error : {ERROR_UNABLE_TO_MOVE_REPLACEMENT, ERROR_UNABLE_TO_MOVE_REPLACEMENT_2}) {
+    for (auto [error, refused] : {ReplaceCase{ERROR_UNABLE_TO_MOVE_REPLACEMENT, 0},
+                                  ReplaceCase{ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, 0},
+                                  // the move after it refused once: tried again, as a move
+                                  ReplaceCase{ERROR_UNABLE_TO_MOVE_REPLACEMENT, 1}}) {
         Pages pages(Disk::Host);
         pages.Write("VANTLE.ANS", kOldPage);
         replaceError = error;
         replaces = moves = 0;
-        WindowsReplaceCalls() = {ReplaceAfterRemoving, CountedMove};
+        movesRefused = refused;
+        WindowsReplaceCalls() = {ReplaceAfterTakingTheOldAway, CountedMove};
         std::optional<Failure> failure = CommitThrough(HostBulletinCalls(), pages.Name("VANTLE.ANS")).failure;
         WindowsReplaceCalls() = systemReplace;
-        EXPECT_FALSE(failure) << error;
+        EXPECT_FALSE(failure) << error << " " << failure->location;
         EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage) << error;
-        EXPECT_EQ(pages.Entries(), kJustTheBulletin) << error;
+        EXPECT_EQ(pages.Entries(), kJustTheBulletin) << error;  // no scratch copy of the old
         EXPECT_EQ(replaces, 1) << error;
-        EXPECT_EQ(moves, 1) << error;
+        EXPECT_EQ(moves, 1 + refused) << error;
     }
+}
+
+BOOL ReplaceNever(const wchar_t*, const wchar_t*) {
+    ++replaces;
+    return FALSE;
+}
+
+// Another program may remove the old bulletin while the page is made: the page then goes
+// in as a new bulletin, never lost with it.
+TEST(ReplaceFile, AnOldBulletinRemovedMeanwhileLeavesThePageAsANewOne) {
+    systemReplace = WindowsReplaceCalls();
+    Pages pages(Disk::Host);
+    pages.Write("VANTLE.ANS", kOldPage);
+    replaces = moves = movesRefused = 0;
+    WindowsReplaceCalls() = {ReplaceNever, CountedMove};
+    FaultPlan plan;
+    plan.interruptAt = Call::PutInPlace;
+    static std::string bulletin;
+    bulletin = pages.Name("VANTLE.ANS");
+    plan.interrupt = [] { DeleteFileW(Widen(bulletin).c_str()); };
+    std::optional<Failure> failure =
+        CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), bulletin).failure;
+    WindowsReplaceCalls() = systemReplace;
+    EXPECT_FALSE(failure) << failure->location;
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+    EXPECT_EQ(replaces, 0);
+    EXPECT_EQ(moves, 1);
+}
+
+// While the run waits to try the replacement again, its new file keeps the marks that
+// tell a later run it is a killed run's own.
+TEST(ReplaceFile, ANewFileWaitingToGoInStaysMarkedAsTheRunsOwn) {
+    systemReplace = WindowsReplaceCalls();
+    Pages pages(Disk::Host);
+    pages.Write("VANTLE.ANS", kOldPage);
+    Result<BulletinPlace> place = HostBulletinCalls().locate(pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(place.ok());
+    HostFile file = kNoFile;
+    ASSERT_EQ(HostBulletinCalls().createBeside(place.value(), ".vantle-AbC123",
+                                               NewFileAccess::Private, file),
+              0);
+    HostBulletinCalls().close(file);
+    WindowsReplaceCalls() = {[](const wchar_t*, const wchar_t*) -> BOOL {
+                                 SetLastError(ERROR_SHARING_VIOLATION);
+                                 return FALSE;
+                             },
+                             systemReplace.move};
+    HostError error = HostBulletinCalls().putInPlace(place.value(), ".vantle-AbC123");
+    WindowsReplaceCalls() = systemReplace;
+    EXPECT_EQ(error, static_cast<HostError>(ERROR_SHARING_VIOLATION));
+    DWORD attributes = GetFileAttributesW(Widen(pages.Name(".vantle-AbC123")).c_str());
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << attributes;
+    EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
+    DeleteFileW(Widen(pages.Name(".vantle-AbC123")).c_str());
 }
 
 // Opens the bulletin as another program reading it would, with its sharing.

@@ -1,0 +1,79 @@
+#include "host/windows/full_path.h"
+
+#include <windows.h>
+
+namespace {
+
+// The full path, and where its last component starts.
+std::wstring Resolve(const std::wstring& name, std::size_t& last) {
+    DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return {};
+    std::wstring full(size, L'\0');
+    wchar_t* file = nullptr;
+    DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), &file);
+    if (length == 0 || length >= size) return {};
+    last = file == nullptr ? length : static_cast<std::size_t>(file - full.data());
+    full.resize(length);
+    return full;
+}
+
+// The system's name of an open file, through the drive it is on or, on a volume without a
+// drive letter, the volume's own name; 0 or why it has none.
+DWORD FinalName(HANDLE handle, std::wstring& final) {
+    DWORD error = ERROR_PATH_NOT_FOUND;
+    for (DWORD form : {VOLUME_NAME_DOS, VOLUME_NAME_GUID}) {
+        // The name may grow between the two calls, as a rename can make it; then again.
+        for (int tries = 0; tries < 3; ++tries) {
+            DWORD size = GetFinalPathNameByHandleW(handle, nullptr, 0, form);
+            if (size == 0) break;
+            final.assign(size, L'\0');
+            DWORD length = GetFinalPathNameByHandleW(handle, final.data(), size, form);
+            if (length == 0) break;
+            if (length < size) {
+                final.resize(length);
+                return 0;
+            }
+        }
+        error = GetLastError();
+    }
+    final.clear();
+    return error != 0 ? error : ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+std::wstring FullPath(const std::wstring& name) {
+    std::size_t last = 0;
+    std::wstring full = Resolve(name, last);
+    return full.empty() ? name : full;
+}
+
+std::wstring FullDirectoryOf(const std::wstring& name) {
+    std::size_t last = 0;
+    std::wstring full = Resolve(name, last);
+    return full.substr(0, last);
+}
+
+std::wstring WithoutLongPrefix(const std::wstring& path) {
+    const std::wstring drive = L"\\\\?\\", share = L"\\\\?\\UNC\\";
+    if (path.compare(0, share.size(), share) == 0) return L"\\" + path.substr(share.size() - 1);
+    if (path.compare(0, drive.size(), drive) == 0 && path.size() > 5 && path[5] == L':')
+        return path.substr(drive.size());
+    return path;
+}
+
+FoundFile FileBehind(const std::wstring& name) {
+    FoundFile found;
+    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        found.error = GetLastError();
+        return found;
+    }
+    found.opened = true;
+    found.onDisk = GetFileType(handle) == FILE_TYPE_DISK;
+    if (found.onDisk) found.error = FinalName(handle, found.path);
+    CloseHandle(handle);
+    if (found.path.size() < MAX_PATH) found.path = WithoutLongPrefix(found.path);
+    return found;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// The full path Windows makes of `name` from the current directory; `name` itself where
+// it makes none.
+std::wstring FullPath(const std::wstring& name);
+
+// The full path of the directory that holds `name`, ending in its separator; empty where
+// there is none.
+std::wstring FullDirectoryOf(const std::wstring& name);
+
+// `path` without the \\?\ (or \\?\UNC\) prefix that lets a path pass 260 characters, as
+// the same path is written without it.
+std::wstring WithoutLongPrefix(const std::wstring& path);
+
+// The file a name leads to, links, junctions and mount points followed, as the system
+// names it from the open file, without the long-path prefix where the path is short
+// enough to go without it.
+struct FoundFile {
+    bool opened = false;
+    bool onDisk = false;  // not a console, a pipe or another device
+    std::wstring path;    // the file's, where it is on a disk
+    unsigned long error = 0;  // why it did not open, or why it has no name
+};
+FoundFile FileBehind(const std::wstring& name);
