@@ -320,6 +320,8 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
     for (const char* name :
          {"AFILES\\NUL.ANS", "COM1.ANS", "AUX", "con", "PRN.txt.ANS", "LPT9", "com1 .ANS",
           "AFILES\\Nul", ".\\NUL", "C:NUL", "COM\xC2\xB9.ANS", "CONOUT$", "AFILES/aux.ans",
+          // The same once Windows has made the name whole.
+          "AFILES\\COM1.ANS\\.", "AFILES\\AUX\\x\\..",
           // The system's own namespaces: a disk, a volume, a device by its kernel name.
           "\\\\.\\PhysicalDrive0", "\\\\.\\C:", "\\\\?\\C:",
           "\\\\?\\GLOBALROOT\\Device\\Null"}) {
@@ -702,6 +704,14 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
         std::string directory;
         std::string bulletin;
     };
+    // Another user's link beside the board, to a directory that is safe in itself.
+    MakeDirectory(place.path + "/victim");
+    MakeDirectory(place.path + "/victim/AFILES");
+    ASSERT_EQ(symlink((place.path + "/victim").c_str(), (open + "/L").c_str()), 0);
+    // A link of the board's to a directory in a tree others may change, where what comes
+    // after it is not there yet.
+    MakeDirectory(open + "/d");
+    ASSERT_EQ(symlink((open + "/d").c_str(), Path("AF2").c_str()), 0);
     MakeDirectory(place.path + "/r");
     MakeDirectory(place.path + "/R");
     MakeDirectory(place.path + "/R/case1");
@@ -711,6 +721,8 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
         {"the directory above the board", inOpen, "..\\V.ANS"},
         {"it by its full name", inOpen, AsProgramSeesIt(open) + "\\V.ANS"},
         {"a link from the board to it", inOpen, "LINK.ANS"},
+        {"another user's link beside the board", inOpen, "..\\L\\AFILES\\V.ANS"},
+        {"a directory not there yet behind a link", board.path, "AF2\\new\\V.ANS"},
         // Not the board's R, though the names differ only in case.
         {"a directory like one of the board's way", place.path + "/r/board",
          AsProgramSeesIt(place.path) + "\\R\\case1\\V.ANS"},
@@ -720,7 +732,8 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
         EXPECT_EQ(run.status, 5) << c.what << ": " << run.out;
         EXPECT_NE(run.out.find("another user can change"), std::string::npos) << c.what;
     }
-    EXPECT_EQ(DirectoryEntries(open), (std::vector<std::string>{"T.ANS", "board"}));
+    EXPECT_EQ(DirectoryEntries(open), (std::vector<std::string>{"L", "T.ANS", "board", "d"}));
+    EXPECT_EQ(DirectoryEntries(place.path + "/victim/AFILES"), std::vector<std::string>{});
     EXPECT_EQ(ReadFileBytes(open + "/T.ANS"), kOldPage);
     EXPECT_EQ(DirectoryEntries(place.path + "/R/case1"), std::vector<std::string>{});
 
@@ -746,7 +759,23 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5) << run.out;
     EXPECT_NE(run.out.find("another user can change"), std::string::npos) << run.out;
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA", "LINKED", "Status.Dat"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"AF2", "DATA", "LINKED", "Status.Dat"}));
+
+    // Nor behind a link to a file that Windows cannot name: Wine names none past 260
+    // characters, as Windows does; for a run with every right, it is not read.
+    std::string deep = place.path + "/deep";
+    MakeDirectory(deep);
+    while (deep.size() < 280) {
+        deep += "/" + std::string(40, 'd');
+        MakeDirectory(deep);
+    }
+    WriteBoard(deep, SampleBoardFiles());
+    unlink(Path("LINKED").c_str());
+    ASSERT_EQ(symlink((deep + "/DATA").c_str(), Path("LINKED").c_str()), 0);
+    run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+    EXPECT_EQ(run.status, 5) << run.out;
+    EXPECT_NE(run.out.find("the file LINKED\\Laston.Dat leads to has no name"), std::string::npos)
+        << run.out;
 
 }
 

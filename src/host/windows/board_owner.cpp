@@ -20,10 +20,14 @@
 
 namespace {
 
-// What lets a user change a directory's entries or its access list.
-constexpr ACCESS_MASK kChanges = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD |
-                                 DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL |
-                                 MAXIMUM_ALLOWED;
+// What lets a user remove or rename the entries a directory holds, or give themselves
+// that right.
+constexpr ACCESS_MASK kRemovals =
+    FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER | GENERIC_ALL | MAXIMUM_ALLOWED;
+
+// What lets a user change a directory's entries, the directory itself, or its access list.
+constexpr ACCESS_MASK kChanges =
+    kRemovals | FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | DELETE | GENERIC_WRITE;
 
 // TrustedInstaller, which owns Windows' own directories.
 constexpr wchar_t kTrustedInstaller[] =
@@ -98,7 +102,10 @@ Runner ThisRunner() {
 
 }  // namespace
 
-bool OthersMayWrite(PSECURITY_DESCRIPTOR descriptor, PSID self) {
+namespace {
+
+// Whether anyone untrusted owns the directory, or is granted any of `rights` in it.
+bool OthersHold(PSECURITY_DESCRIPTOR descriptor, PSID self, ACCESS_MASK rights) {
     PSID owner = nullptr;
     BOOL defaulted = FALSE;
     if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !IsTrusted(owner, self))
@@ -114,17 +121,34 @@ bool OthersMayWrite(PSECURITY_DESCRIPTOR descriptor, PSID self) {
         if (header->AceFlags & INHERIT_ONLY_ACE) continue;  // for what is made inside, later
         ACCESS_MASK mask = 0;
         PSID sid = GrantedSid(header, mask);
-        if (sid != nullptr && (mask & kChanges) != 0 && !IsTrusted(sid, self)) return true;
+        if (sid != nullptr && (mask & rights) != 0 && !IsTrusted(sid, self)) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool OthersMayWrite(PSECURITY_DESCRIPTOR descriptor, PSID self) {
+    return OthersHold(descriptor, self, kChanges);
+}
+
+bool OthersMayRemoveEntries(PSECURITY_DESCRIPTOR descriptor, PSID self) {
+    return OthersHold(descriptor, self, kRemovals);
 }
 
 namespace {
 
 enum class Standing { Kept, Changeable, Missing };
 
-bool OthersMayWriteFor(PSECURITY_DESCRIPTOR descriptor, const Runner& runner) {
-    return OthersMayWrite(descriptor, const_cast<BYTE*>(runner.sid));
+// What another user may do that counts against a directory: change it, for one the run
+// makes a file in or passes through; remove or rename what it holds, for one the way
+// merely starts in.
+enum class Counted { Changes, Removals };
+
+bool OthersMayFor(PSECURITY_DESCRIPTOR descriptor, const Runner& runner, Counted counted) {
+    PSID self = const_cast<BYTE*>(runner.sid);
+    return counted == Counted::Changes ? OthersMayWrite(descriptor, self)
+                                       : OthersMayRemoveEntries(descriptor, self);
 }
 
 bool IsNotThere(DWORD error) {
@@ -137,14 +161,19 @@ bool IsNotThere(DWORD error) {
 // Whether another user can change the directory entry `directory` names, a link or
 // junction itself rather than what it leads to; one that cannot be asked counts as
 // changeable.
-Standing StandingOf(const std::wstring& directory, const Runner& runner) {
+// The directory entry itself, a link or junction rather than what it leads to.
+HANDLE OpenEntry(const std::wstring& directory, DWORD access) {
     // A separator at the end would have a link followed; a root needs its own.
     std::wstring name = directory;
     if (name.size() > 1 && name.back() == L'\\' && !IsVolumeRoot(name)) name.pop_back();
-    HANDLE handle = CreateFileW(name.c_str(), READ_CONTROL,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+Standing StandingOf(const std::wstring& directory, const Runner& runner,
+                    Counted counted = Counted::Changes) {
+    HANDLE handle = OpenEntry(directory, READ_CONTROL);
     if (handle == INVALID_HANDLE_VALUE)
         return IsNotThere(GetLastError()) ? Standing::Missing : Standing::Changeable;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -152,7 +181,7 @@ Standing StandingOf(const std::wstring& directory, const Runner& runner) {
                                   OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
                                   nullptr, nullptr, nullptr, &descriptor);
     CloseHandle(handle);
-    bool changeable = error != ERROR_SUCCESS || OthersMayWriteFor(descriptor, runner);
+    bool changeable = error != ERROR_SUCCESS || OthersMayFor(descriptor, runner, counted);
     if (descriptor != nullptr) LocalFree(descriptor);
     return changeable ? Standing::Changeable : Standing::Kept;
 }
@@ -163,7 +192,7 @@ bool OthersMayChangeTheBoard(const Runner& runner) {
     DWORD error = GetNamedSecurityInfoW(L".", SE_FILE_OBJECT,
                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                                         nullptr, nullptr, nullptr, nullptr, &descriptor);
-    bool changeable = error != ERROR_SUCCESS || OthersMayWriteFor(descriptor, runner);
+    bool changeable = error != ERROR_SUCCESS || OthersMayFor(descriptor, runner, Counted::Changes);
     if (descriptor != nullptr) LocalFree(descriptor);
     return changeable;
 }
@@ -185,10 +214,10 @@ struct DirectoryId {
     bool operator==(const DirectoryId&) const = default;
 };
 
+// A junction is its own entry, never the directory it leads to: one that leads to the
+// board's way is not on it.
 std::optional<DirectoryId> IdOf(const std::wstring& directory) {
-    HANDLE handle = CreateFileW(directory.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = OpenEntry(directory, FILE_READ_ATTRIBUTES);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
     bool known = GetFileInformationByHandle(handle, &info);
@@ -220,11 +249,22 @@ std::optional<std::string> EveryRightRefusalAlong(const std::wstring& directory,
     if (!runner.allRights) return std::nullopt;
     std::wstring full = WithSeparator(FullPath(directory.empty() ? L"." : directory));
     std::vector<DirectoryId> boardsWay = TheBoardsWay();
+    bool aboveLookedAt = false;
     for (const std::wstring& step : DirectoriesOnTheWay(full)) {
         // The directory itself is where a file is made or read: it is looked at wherever
         // it is, the board's way or not.
-        bool last = step == full;
-        if (!last && IsOnTheWay(step, boardsWay)) continue;
+        bool last = step == full, onTheBoardsWay = IsOnTheWay(step, boardsWay);
+        if (!last && onTheBoardsWay) {
+            aboveLookedAt = false;
+            continue;
+        }
+        // Where the way leaves the board's, or starts at a root, the directory above must
+        // not let another user swap this one for a link of theirs.
+        std::wstring parent = ParentOf(step);
+        if (!onTheBoardsWay && !aboveLookedAt && !parent.empty() &&
+            StandingOf(parent, runner, Counted::Removals) == Standing::Changeable)
+            return Refusal(runner, Narrow(parent) + " on the way to " + what);
+        aboveLookedAt = true;
         std::string named = last ? what : Narrow(step) + " on the way to " + what;
         switch (StandingOf(step, runner)) {
             case Standing::Kept:
@@ -235,7 +275,6 @@ std::optional<std::string> EveryRightRefusalAlong(const std::wstring& directory,
                 // Nothing is there yet: another user who may add to the directory above
                 // could make it a junction before the run looks again. Otherwise the
                 // run's own open says what is missing.
-                std::wstring parent = ParentOf(step);
                 if (!parent.empty() && StandingOf(parent, runner) == Standing::Changeable)
                     return Refusal(runner, Narrow(parent) + " on the way to " + what);
                 return std::nullopt;
@@ -246,15 +285,25 @@ std::optional<std::string> EveryRightRefusalAlong(const std::wstring& directory,
 }
 
 std::optional<std::string> EveryRightRefusalToRead(const std::wstring& file,
-                                                   const std::string& what) {
+                                                   const std::string& name) {
+    const std::string what = "the directory of " + name;
+    Runner runner = ThisRunner();
+    if (!runner.allRights) return std::nullopt;
     // A device is no file in a directory; the read refuses it.
     FoundFile found = FileBehind(file);
     if (found.opened && !found.onDisk) return std::nullopt;
     if (std::optional<std::string> refusal = EveryRightRefusalAlong(FullDirectoryOf(file), what))
         return refusal;
-    if (!found.opened || found.path.empty()) return std::nullopt;
+    if (!found.opened) return std::nullopt;  // the read says why
+    // Where the file behind a link cannot be named, its directory cannot be looked at.
+    if (found.path.empty())
+        return "this run is " + runner.user + ", and the file " + name +
+               " leads to has no name to look at its directory by; run it as the board's "
+               "own user";
     return EveryRightRefusalAlong(FullDirectoryOf(found.path), what);
 }
+
+bool RunsWithEveryRight() { return ThisRunner().allRights; }
 
 // A Windows run takes its user from whoever started it, and cannot become another; a run
 // with every right goes on only where no other user can change the board's directory.

@@ -11,6 +11,10 @@
 // follow it. Denials are not counted, so the answer errs towards yes.
 bool OthersMayWrite(PSECURITY_DESCRIPTOR descriptor, PSID self);
 
+// Whether anyone but those owns the directory, or may remove or rename the entries in it,
+// or change who may: one who could swap a directory in it for a link or junction.
+bool OthersMayRemoveEntries(PSECURITY_DESCRIPTOR descriptor, PSID self);
+
 // Why a run with every right (SYSTEM, or an elevated administrator) must not use
 // `directory`, which holds `what`: another user may change it, or a directory it passes
 // through below its volume's root (judged as the entry itself, a link or junction rather
@@ -23,6 +27,10 @@ std::optional<std::string> EveryRightRefusalAlong(const std::wstring& directory,
                                                   const std::string& what);
 
 // The same for a file to be read, whose contents would go on the page: the directories of
-// its name as given, and of the file it leads to through any link.
+// its name as given, and of the file it leads to through any link, which must have a name.
+// `name` is the file's for the report.
 std::optional<std::string> EveryRightRefusalToRead(const std::wstring& file,
-                                                   const std::string& what);
+                                                   const std::string& name);
+
+// Whether the run is SYSTEM or an elevated administrator.
+bool RunsWithEveryRight();

@@ -14,6 +14,7 @@
 #include "host/windows/host_errors.h"
 #include "host/windows/pending_bulletin.h"
 #include "host/windows/replace_calls.h"
+#include "host/windows/way_to.h"
 #include "host/windows/wide_text.h"
 
 namespace {
@@ -170,8 +171,10 @@ bool NamesSystemDevice(const std::wstring& full) {
     return !drivePath && !share;
 }
 
+// As given, and as Windows makes it whole: "AFILES\COM1.ANS\." is COM1 too.
 std::optional<Failure> DeviceRefusal(const std::string& name, const std::wstring& full) {
-    if (IsBareNul(name) || (!NamesADevice(Widen(name)) && !NamesSystemDevice(full)))
+    if (IsBareNul(name) ||
+        (!NamesADevice(Widen(name)) && !NamesADevice(full) && !NamesSystemDevice(full)))
         return std::nullopt;
     return Failure{ErrorNumber::AccessDenied, "create " + name + ": names a device"};
 }
@@ -188,24 +191,39 @@ std::wstring DirectoryPart(const std::wstring& path) {
     return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
+// A file that opens but that Windows cannot name (Wine past 260 characters, a volume
+// without a name) is taken by the name given, but not by a run with every right, which
+// must know where the page goes.
+Result<std::wstring> Unnamed(const std::string& name, const std::wstring& full, DWORD error) {
+    if (RunsWithEveryRight()) return CreateFailure(name, error);
+    return full;
+}
+
 // The file the page replaces: the one behind the name, so that a link stays a link and
 // the file it leads to is never renamed away, as on Linux; for a new bulletin, its name in
 // the directory that its directory's name leads to.
 Result<std::wstring> FileToReplace(const std::string& name, const std::wstring& full) {
     FoundFile found = FileBehind(full);
-    if (found.opened && found.error != 0) return CreateFailure(name, found.error);
+    if (found.opened && found.error != 0) return Unnamed(name, full, found.error);
     if (found.opened) return found.onDisk ? found.path : full;
-    if (found.error != ERROR_FILE_NOT_FOUND) return full;  // the later open says why
-    if (name.find_first_of("*?") == std::string::npos && IsListed(full))
+    if (found.error != ERROR_FILE_NOT_FOUND && found.error != ERROR_PATH_NOT_FOUND)
+        return full;  // the later open says why
+    if (found.error == ERROR_FILE_NOT_FOUND && name.find_first_of("*?") == std::string::npos &&
+        IsListed(full))
         return CreateFailure(name, kLeadsNowhere);
-    std::wstring named = DirectoryPart(full);
-    if (named.empty()) return full;
-    FoundFile directory = FileBehind(named);
-    if (directory.opened && directory.error != 0) return CreateFailure(name, directory.error);
-    if (!directory.opened || !directory.onDisk) return full;
-    std::wstring into = directory.path;
-    if (into.back() != L'\\') into += L'\\';
-    return into + full.substr(named.size());
+    // Through the nearest directory that is there, so that a link on the way is followed
+    // even where what comes after it is not there yet.
+    for (std::wstring directory = DirectoryPart(full); !directory.empty();
+         directory = ParentOf(directory)) {
+        FoundFile behind = FileBehind(directory);
+        if (behind.opened && behind.error != 0) return Unnamed(name, full, behind.error);
+        if (!behind.opened) continue;
+        if (!behind.onDisk) return full;
+        std::wstring into = behind.path;
+        if (into.back() != L'\\') into += L'\\';
+        return into + full.substr(directory.size());
+    }
+    return full;
 }
 
 Result<BulletinPlace> PlaceOf(const std::string& name, const std::wstring& target) {
@@ -237,10 +255,10 @@ Result<BulletinPlace> Locate(const std::string& name) {
     // Nor through a link to a name that Windows opens as a device.
     if (target.value() != full && NamesADevice(target.value()))
         return Failure{ErrorNumber::AccessDenied, "create " + name + ": leads to a device"};
+    // Then where the page would go, before whatever is missing there is reported.
     Result<BulletinPlace> place = PlaceOf(name, target.value());
-    if (place.ok() && place.value().file.kind != FileKind::Stream)
-        if (std::optional<Failure> refused =
-                EveryRightFailure(name, Widen(place.value().directoryName)))
+    if (!place.ok() || place.value().file.kind != FileKind::Stream)
+        if (std::optional<Failure> refused = EveryRightFailure(name, DirectoryPart(target.value())))
             return *refused;
     return place;
 }
