@@ -13,26 +13,29 @@ struct OwnerCase {
     const char* what;
     const wchar_t* descriptor;  // in SDDL, with "ME" and "THEM" as the two users
     bool othersMayWrite;
+    bool othersMayRemoveEntries;
 };
 
 const OwnerCase kCases[] = {
-    {"system and administrators only", L"O:SYD:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", false},
-    {"the run's own user", L"O:MED:(A;OICI;FA;;;SY)(A;OICI;FA;;;ME)(A;OICI;0x1200a9;;;WD)", false},
+    {"as Wine shows a directory any Unix user may write",
+     L"O:MED:(A;OICI;FA;;;SY)(A;OICI;FA;;;ME)(A;OICI;0x1301ff;;;WD)", true, true},
+    {"system and administrators only", L"O:SYD:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", false, false},
+    {"the run's own user", L"O:MED:(A;OICI;FA;;;SY)(A;OICI;FA;;;ME)(A;OICI;0x1200a9;;;WD)", false, false},
     {"TrustedInstaller's",
-     L"O:S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464D:(A;;FA;;;SY)", false},
-    {"everyone may read and list", L"O:BAD:(A;;FA;;;BA)(A;;0x1200a9;;;WD)", false},
-    {"owned by another user", L"O:THEMD:(A;;FA;;;SY)", true},
-    {"another user may change it", L"O:BAD:(A;;FA;;;BA)(A;;FA;;;THEM)", true},
+     L"O:S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464D:(A;;FA;;;SY)", false, false},
+    {"everyone may read and list", L"O:BAD:(A;;FA;;;BA)(A;;0x1200a9;;;WD)", false, false},
+    {"owned by another user", L"O:THEMD:(A;;FA;;;SY)", true, true},
+    {"another user may change it", L"O:BAD:(A;;FA;;;BA)(A;;FA;;;THEM)", true, true},
     {"authenticated users may make files, as under C:\\",
-     L"O:BAD:(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;AU)", true},
-    {"users may add files only", L"O:BAD:(A;;FA;;;BA)(A;;0x2;;;BU)", true},
-    {"users may make directories only", L"O:BAD:(A;;FA;;;BA)(A;;0x4;;;BU)", true},
-    {"everyone may change its access list", L"O:BAD:(A;;WD;;;WD)", true},
-    {"everyone may do anything, generically", L"O:BAD:(A;;GA;;;WD)", true},
-    {"for what is made inside only", L"O:BAD:(A;OICIIO;GA;;;CO)(A;OICIIO;GW;;;BU)", false},
-    {"an empty access list, which lets no one in", L"O:BAD:", false},
-    {"a denial changes nothing that is granted", L"O:BAD:(D;;FA;;;THEM)(A;;FA;;;THEM)", true},
-    {"only denials", L"O:BAD:(D;;FA;;;WD)", false},
+     L"O:BAD:(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;AU)", true, false},
+    {"users may add files only", L"O:BAD:(A;;FA;;;BA)(A;;0x2;;;BU)", true, false},
+    {"users may make directories only", L"O:BAD:(A;;FA;;;BA)(A;;0x4;;;BU)", true, false},
+    {"everyone may change its access list", L"O:BAD:(A;;WD;;;WD)", true, true},
+    {"everyone may do anything, generically", L"O:BAD:(A;;GA;;;WD)", true, true},
+    {"for what is made inside only", L"O:BAD:(A;OICIIO;GA;;;CO)(A;OICIIO;GW;;;BU)", false, false},
+    {"an empty access list, which lets no one in", L"O:BAD:", false, false},
+    {"a denial changes nothing that is granted", L"O:BAD:(D;;FA;;;THEM)(A;;FA;;;THEM)", true, true},
+    {"only denials", L"O:BAD:(D;;FA;;;WD)", false, false},
 };
 
 std::wstring WithUsers(std::wstring text) {
@@ -51,6 +54,7 @@ TEST(BoardOwner, AnotherUserWhoMayChangeTheBoardIsFound) {
             WithUsers(c.descriptor).c_str(), SDDL_REVISION_1, &descriptor, nullptr))
             << c.what;
         EXPECT_EQ(OthersMayWrite(descriptor, self), c.othersMayWrite) << c.what;
+        EXPECT_EQ(OthersMayRemoveEntries(descriptor, self), c.othersMayRemoveEntries) << c.what;
         LocalFree(descriptor);
     }
     LocalFree(self);
