@@ -461,7 +461,6 @@ void AbandonBulletin() {
 
 bool IsNewBulletinName(std::string_view entry) {
     std::string_view prefix = kNewNamePrefix;
-    if (entry.size() != prefix.size() + kNewNameSymbols || !entry.starts_with(prefix))
-        return false;
+    if (entry.size() != prefix.size() + kNewNameSymbols || !entry.starts_with(prefix)) return false;
     return entry.substr(prefix.size()).find_first_not_of(kSymbols) == std::string_view::npos;
 }

@@ -323,8 +323,7 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
           // The same once Windows has made the name whole.
           "AFILES\\COM1.ANS\\.", "AFILES\\AUX\\x\\..",
           // The system's own namespaces: a disk, a volume, a device by its kernel name.
-          "\\\\.\\PhysicalDrive0", "\\\\.\\C:", "\\\\?\\C:",
-          "\\\\?\\GLOBALROOT\\Device\\Null"}) {
+          "\\\\.\\PhysicalDrive0", "\\\\.\\C:", "\\\\?\\C:", "\\\\?\\GLOBALROOT\\Device\\Null"}) {
         RunResult run = RunProgram(board.path, {"4", name});
         EXPECT_EQ(run.status, 5) << name;
         EXPECT_EQ(run.out,
@@ -648,7 +647,8 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out,
               "Runtime error 005 at create PUB\\SUB\\VANTLE.ANS: this run is an elevated "
-              "administrator, and another user can change " + onWindows(Path("PUB")) +
+              "administrator, and another user can change " +
+                  onWindows(Path("PUB")) +
                   " on the way to the bulletin's directory; run it as the board's own user.\r\n");
     MakeDirectory(elsewhere.path + "/open");
     MakeDirectory(elsewhere.path + "/open/inner");
@@ -669,7 +669,8 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.out.find("at open PUB\\SUB\\Laston.Dat: this run is an elevated administrator, "
-                           "and another user can change " + onWindows(Path("PUB")) +
+                           "and another user can change " +
+                           onWindows(Path("PUB")) +
                            " on the way to the directory of PUB\\SUB\\Laston.Dat"),
               std::string::npos)
         << run.out;
@@ -738,8 +739,7 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
     EXPECT_EQ(DirectoryEntries(place.path + "/R/case1"), std::vector<std::string>{});
 
     // Its own place, however it is spelt, is the board's.
-    RunResult run =
-        RunProgram(inOpen, {"4", "\\\\?\\" + AsProgramSeesIt(inOpen) + "\\V.ANS"});
+    RunResult run = RunProgram(inOpen, {"4", "\\\\?\\" + AsProgramSeesIt(inOpen) + "\\V.ANS"});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(ReadFileBytes(inOpen + "/V.ANS"), PageOfCode(4));
 
@@ -747,7 +747,8 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
     EditStatus(inOpen, [](StatusRecord& status) { status.dataPath = "..\\"; });
     WriteBoard(open + "/elsewhere", SampleBoardFiles());
     for (const char* file : {"Laston.Dat", "Zlog.Dat"})
-        ASSERT_EQ(rename((open + "/elsewhere/DATA/" + file).c_str(), (open + "/" + file).c_str()), 0);
+        ASSERT_EQ(rename((open + "/elsewhere/DATA/" + file).c_str(), (open + "/" + file).c_str()),
+                  0);
     run = RunProgram(inOpen, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5) << run.out;
     EXPECT_NE(run.out.find("at open ..\\Laston.Dat: this run is an elevated administrator"),
@@ -776,7 +777,6 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
     EXPECT_EQ(run.status, 5) << run.out;
     EXPECT_NE(run.out.find("the file LINKED\\Laston.Dat leads to has no name"), std::string::npos)
         << run.out;
-
 }
 
 // A link to a name that Windows opens as a device would write the modem, or nothing.
@@ -785,10 +785,12 @@ TEST_F(WindowsProgram, ALinkToTheNameOfADeviceIsRefused) {
     for (const char* device : {"NUL.ANS", "COM1.ANS"}) {
         WriteFileBytes(Path("devices/") + device, kOldPage);
         unlink(Path("VANTLE.ANS").c_str());
-        ASSERT_EQ(symlink((std::string("devices/") + device).c_str(), Path("VANTLE.ANS").c_str()), 0);
+        ASSERT_EQ(symlink((std::string("devices/") + device).c_str(), Path("VANTLE.ANS").c_str()),
+                  0);
         RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
         EXPECT_EQ(run.status, 5) << device;
-        EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: leads to a device.\r\n") << device;
+        EXPECT_EQ(run.out, "Runtime error 005 at create VANTLE.ANS: leads to a device.\r\n")
+            << device;
         EXPECT_EQ(ReadFileBytes(Path("devices/") + device), kOldPage) << device;
     }
 }

@@ -155,8 +155,7 @@ std::string HostDataDirectory(const std::string& dataPath) {
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed) {
     // A run with every right reads no board file where another user could have put a link
     // to any file in its place, or in the way to it: parts of it would go on the page.
-    if (std::optional<std::string> refusal =
-            EveryRightRefusalToRead(Widen(name), name))
+    if (std::optional<std::string> refusal = EveryRightRefusalToRead(Widen(name), name))
         return Failure{ErrorNumber::AccessDenied, "open " + name + ": " + *refusal,
                        FailureStage::Other};
     for (std::size_t tries = 0;; ++tries) {

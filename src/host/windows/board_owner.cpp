@@ -154,8 +154,8 @@ bool OthersMayFor(PSECURITY_DESCRIPTOR descriptor, const Runner& runner, Counted
 bool IsNotThere(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
            error == ERROR_INVALID_DRIVE || error == ERROR_INVALID_NAME ||
-           error == ERROR_BAD_PATHNAME || error == ERROR_NOT_READY ||
-           error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME;
+           error == ERROR_BAD_PATHNAME || error == ERROR_NOT_READY || error == ERROR_BAD_NETPATH ||
+           error == ERROR_BAD_NET_NAME;
 }
 
 // Whether another user can change the directory entry `directory` names, a link or

@@ -182,7 +182,8 @@ std::optional<Failure> DeviceRefusal(const std::string& name, const std::wstring
 // A run with every right puts the page where another user cannot swap a file or a
 // directory on the way to it for a link of theirs.
 std::optional<Failure> EveryRightFailure(const std::string& name, const std::wstring& directory) {
-    std::optional<std::string> refusal = EveryRightRefusalAlong(directory, "the bulletin's directory");
+    std::optional<std::string> refusal =
+        EveryRightRefusalAlong(directory, "the bulletin's directory");
     if (!refusal) return std::nullopt;
     return Failure{ErrorNumber::AccessDenied, "create " + name + ": " + *refusal};
 }

@@ -19,8 +19,8 @@ std::wstring WithoutLongPrefix(const std::wstring& path);
 // enough to go without it.
 struct FoundFile {
     bool opened = false;
-    bool onDisk = false;  // not a console, a pipe or another device
-    std::wstring path;    // the file's, where it is on a disk
+    bool onDisk = false;      // not a console, a pipe or another device
+    std::wstring path;        // the file's, where it is on a disk
     unsigned long error = 0;  // why it did not open, or why it has no name
 };
 FoundFile FileBehind(const std::wstring& name);

@@ -23,7 +23,8 @@ const WayCase kWays[] = {
 };
 
 TEST(WayTo, EveryDirectoryBelowTheVolumesRootAndTheLastEvenAsARoot) {
-    for (const WayCase& c : kWays) EXPECT_EQ(DirectoriesOnTheWay(c.directory), c.steps) << c.directory;
+    for (const WayCase& c : kWays)
+        EXPECT_EQ(DirectoriesOnTheWay(c.directory), c.steps) << c.directory;
 }
 
 TEST(WayTo, TheDirectoryAboveEndsAtTheRoot) {
