@@ -147,6 +147,11 @@ void PrintTo(const JournalCase& c, std::ostream* out) { *out << c.what; }
 
 const std::vector<std::string> kFixedClock = {"TZ=UTC", "SOURCE_DATE_EPOCH=732143107"};
 
+void StatusDatIsADirectory(const std::string& board) {
+    unlink((board + "/Status.Dat").c_str());
+    MakeDirectory(board + "/Status.Dat");
+}
+
 const JournalCase kJournalCases[] = {
     {"a successful run writes nothing",
      [](const std::string&) {},
@@ -177,20 +182,14 @@ const JournalCase kJournalCases[] = {
      "<3>",
      "Vantle could not find the Status.Dat file in the\n"},
     {"the notice for a Status.Dat that cannot be opened",
-     [](const std::string& board) {
-         unlink((board + "/Status.Dat").c_str());
-         MakeDirectory(board + "/Status.Dat");
-     },
+     StatusDatIsADirectory,
      {"1", "page"},
      kFixedClock,
      5,
      "<3>",
      "please run Vantle in your Main BBS directory\n"},
     {"the report after the notice, for a Status.Dat that cannot be opened",
-     [](const std::string& board) {
-         unlink((board + "/Status.Dat").c_str());
-         MakeDirectory(board + "/Status.Dat");
-     },
+     StatusDatIsADirectory,
      {"1", "page"},
      kFixedClock,
      5,

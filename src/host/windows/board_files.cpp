@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "host/windows/board_owner.h"
+#include "host/windows/file_identity.h"
 #include "host/windows/full_path.h"
 #include "host/windows/host_errors.h"
 #include "host/windows/wide_text.h"
@@ -27,9 +28,8 @@ Failure ReadFailure(const std::string& operation, const std::string& name, DWORD
 // Read-only and shared every way, since the board's own software may have the file open
 // while the run reads it, and nothing here ever writes it.
 HANDLE OpenForReading(const std::string& name) {
-    return CreateFileW(Widen(name).c_str(), GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(Widen(name).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Reads up to `wanted` bytes; fewer at the end of the file. Zero bytes is the end.

@@ -8,12 +8,12 @@
 #include <sddl.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/program.h"
+#include "host/windows/file_identity.h"
 #include "host/windows/full_path.h"
 #include "host/windows/way_to.h"
 #include "host/windows/wide_text.h"
@@ -140,16 +140,12 @@ namespace {
 
 enum class Standing { Kept, Changeable, Missing };
 
-// What another user may do that counts against a directory: change it, for one the run
-// makes a file in or passes through; remove or rename what it holds, for one the way
-// merely starts in.
-enum class Counted { Changes, Removals };
+// What another user may do that counts against a directory: OthersMayWrite for one the
+// run makes a file in or passes through, OthersMayRemoveEntries for one the way merely
+// starts in.
+using OthersMay = bool (*)(PSECURITY_DESCRIPTOR descriptor, PSID self);
 
-bool OthersMayFor(PSECURITY_DESCRIPTOR descriptor, const Runner& runner, Counted counted) {
-    PSID self = const_cast<BYTE*>(runner.sid);
-    return counted == Counted::Changes ? OthersMayWrite(descriptor, self)
-                                       : OthersMayRemoveEntries(descriptor, self);
-}
+PSID SidOf(const Runner& runner) { return const_cast<BYTE*>(runner.sid); }
 
 bool IsNotThere(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
@@ -158,21 +154,19 @@ bool IsNotThere(DWORD error) {
            error == ERROR_BAD_NET_NAME;
 }
 
-// Whether another user can change the directory entry `directory` names, a link or
-// junction itself rather than what it leads to; one that cannot be asked counts as
-// changeable.
 // The directory entry itself, a link or junction rather than what it leads to.
 HANDLE OpenEntry(const std::wstring& directory, DWORD access) {
     // A separator at the end would have a link followed; a root needs its own.
     std::wstring name = directory;
     if (name.size() > 1 && name.back() == L'\\' && !IsVolumeRoot(name)) name.pop_back();
-    return CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING,
+    return CreateFileW(name.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
+// Whether another user may do what `othersMay` asks to the directory entry `directory`
+// names; one that cannot be asked counts as changeable.
 Standing StandingOf(const std::wstring& directory, const Runner& runner,
-                    Counted counted = Counted::Changes) {
+                    OthersMay othersMay = OthersMayWrite) {
     HANDLE handle = OpenEntry(directory, READ_CONTROL);
     if (handle == INVALID_HANDLE_VALUE)
         return IsNotThere(GetLastError()) ? Standing::Missing : Standing::Changeable;
@@ -181,7 +175,7 @@ Standing StandingOf(const std::wstring& directory, const Runner& runner,
                                   OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
                                   nullptr, nullptr, nullptr, &descriptor);
     CloseHandle(handle);
-    bool changeable = error != ERROR_SUCCESS || OthersMayFor(descriptor, runner, counted);
+    bool changeable = error != ERROR_SUCCESS || othersMay(descriptor, SidOf(runner));
     if (descriptor != nullptr) LocalFree(descriptor);
     return changeable ? Standing::Changeable : Standing::Kept;
 }
@@ -192,7 +186,7 @@ bool OthersMayChangeTheBoard(const Runner& runner) {
     DWORD error = GetNamedSecurityInfoW(L".", SE_FILE_OBJECT,
                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                                         nullptr, nullptr, nullptr, nullptr, &descriptor);
-    bool changeable = error != ERROR_SUCCESS || OthersMayFor(descriptor, runner, Counted::Changes);
+    bool changeable = error != ERROR_SUCCESS || OthersMayWrite(descriptor, SidOf(runner));
     if (descriptor != nullptr) LocalFree(descriptor);
     return changeable;
 }
@@ -202,43 +196,30 @@ std::string Refusal(const Runner& runner, const std::string& what) {
            "; run it as the board's own user";
 }
 
-std::wstring WithSeparator(std::wstring path) {
-    if (path.empty() || path.back() != L'\\') path += L'\\';
-    return path;
-}
-
-// A directory as what it is, whatever its name's case, short form or prefix.
-struct DirectoryId {
-    DWORD volume = 0;
-    std::uint64_t index = 0;
-    bool operator==(const DirectoryId&) const = default;
-};
-
-// A junction is its own entry, never the directory it leads to: one that leads to the
-// board's way is not on it.
-std::optional<DirectoryId> IdOf(const std::wstring& directory) {
+// A directory as what it is, whatever its name's case, short form or prefix. A junction
+// is its own entry, never the directory it leads to: one that leads to the board's way is
+// not on it.
+FileIdentity EntryIdentity(const std::wstring& directory) {
     HANDLE handle = OpenEntry(directory, FILE_READ_ATTRIBUTES);
-    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    bool known = GetFileInformationByHandle(handle, &info);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    FileIdentity identity = IdentityOfHandle(handle);
     CloseHandle(handle);
-    if (!known) return std::nullopt;
-    return DirectoryId{info.dwVolumeSerialNumber,
-                       (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return identity;
 }
 
 // The board's directory and those it is reached through: the place the sysop chose to
 // run in, which the run takes as it is.
-std::vector<DirectoryId> TheBoardsWay() {
-    std::vector<DirectoryId> way;
+std::vector<FileIdentity> TheBoardsWay() {
+    std::vector<FileIdentity> way;
     for (const std::wstring& step : DirectoriesOnTheWay(WithSeparator(FullPath(L"."))))
-        if (std::optional<DirectoryId> id = IdOf(step)) way.push_back(*id);
+        way.push_back(EntryIdentity(step));
     return way;
 }
 
-bool IsOnTheWay(const std::wstring& directory, const std::vector<DirectoryId>& way) {
-    std::optional<DirectoryId> id = IdOf(directory);
-    return id && std::find(way.begin(), way.end(), *id) != way.end();
+bool IsOnTheWay(const std::wstring& directory, const std::vector<FileIdentity>& way) {
+    FileIdentity identity = EntryIdentity(directory);
+    return std::any_of(way.begin(), way.end(),
+                       [&](const FileIdentity& step) { return IsSameFile(identity, step); });
 }
 
 }  // namespace
@@ -248,7 +229,7 @@ std::optional<std::string> EveryRightRefusalAlong(const std::wstring& directory,
     Runner runner = ThisRunner();
     if (!runner.allRights) return std::nullopt;
     std::wstring full = WithSeparator(FullPath(directory.empty() ? L"." : directory));
-    std::vector<DirectoryId> boardsWay = TheBoardsWay();
+    std::vector<FileIdentity> boardsWay = TheBoardsWay();
     bool aboveLookedAt = false;
     for (const std::wstring& step : DirectoriesOnTheWay(full)) {
         // The directory itself is where a file is made or read: it is looked at wherever
@@ -262,7 +243,7 @@ std::optional<std::string> EveryRightRefusalAlong(const std::wstring& directory,
         // not let another user swap this one for a link of theirs.
         std::wstring parent = ParentOf(step);
         if (!onTheBoardsWay && !aboveLookedAt && !parent.empty() &&
-            StandingOf(parent, runner, Counted::Removals) == Standing::Changeable)
+            StandingOf(parent, runner, OthersMayRemoveEntries) == Standing::Changeable)
             return Refusal(runner, Narrow(parent) + " on the way to " + what);
         aboveLookedAt = true;
         std::string named = last ? what : Narrow(step) + " on the way to " + what;

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "host/windows/board_owner.h"
+#include "host/windows/file_identity.h"
 #include "host/windows/full_path.h"
 #include "host/windows/host_errors.h"
 #include "host/windows/pending_bulletin.h"
@@ -18,8 +19,6 @@
 #include "host/windows/wide_text.h"
 
 namespace {
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // One read or write asks for no more than this; ReadFile and WriteFile count in 32 bits.
 constexpr std::size_t kLargestWrite = 1 << 30;
@@ -37,24 +36,6 @@ HostError Outcome(BOOL succeeded) { return succeeded ? 0 : LastError(); }
 HostError Opened(HANDLE handle, HostFile& file) {
     file = handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<HostFile>(handle);
     return handle == INVALID_HANDLE_VALUE ? LastError() : 0;
-}
-
-FileIdentity IdentityOfHandle(HANDLE handle) {
-    FileIdentity identity;
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        identity.kind = FileKind::Stream;
-        return identity;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) return identity;
-    identity.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory
-                                                                        : FileKind::Regular;
-    identity.known = true;
-    identity.device = info.dwVolumeSerialNumber;
-    identity.number = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    identity.links = info.nNumberOfLinks;
-    identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    return identity;
 }
 
 // What `name` is, asking for no access to its contents, which no reader's sharing can
@@ -220,9 +201,7 @@ Result<std::wstring> FileToReplace(const std::string& name, const std::wstring& 
         if (behind.opened && behind.error != 0) return Unnamed(name, full, behind.error);
         if (!behind.opened) continue;
         if (!behind.onDisk) return full;
-        std::wstring into = behind.path;
-        if (into.back() != L'\\') into += L'\\';
-        return into + full.substr(directory.size());
+        return WithSeparator(behind.path) + full.substr(directory.size());
     }
     return full;
 }

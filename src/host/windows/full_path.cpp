@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "host/windows/file_identity.h"
+
 namespace {
 
 // The full path, and where its last component starts.
@@ -54,6 +56,11 @@ std::wstring FullDirectoryOf(const std::wstring& name) {
     return full.substr(0, last);
 }
 
+std::wstring WithSeparator(std::wstring path) {
+    if (path.empty() || path.back() != L'\\') path += L'\\';
+    return path;
+}
+
 std::wstring WithoutLongPrefix(const std::wstring& path) {
     const std::wstring drive = L"\\\\?\\", share = L"\\\\?\\UNC\\";
     if (path.compare(0, share.size(), share) == 0) return L"\\" + path.substr(share.size() - 1);
@@ -64,8 +71,7 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
 
 FoundFile FileBehind(const std::wstring& name) {
     FoundFile found;
-    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         found.error = GetLastError();

@@ -10,6 +10,9 @@ std::wstring FullPath(const std::wstring& name);
 // there is none.
 std::wstring FullDirectoryOf(const std::wstring& name);
 
+// `path` ending in a separator, as a directory's full path is written here.
+std::wstring WithSeparator(std::wstring path);
+
 // `path` without the \\?\ (or \\?\UNC\) prefix that lets a path pass 260 characters, as
 // the same path is written without it.
 std::wstring WithoutLongPrefix(const std::wstring& path);
