@@ -93,6 +93,7 @@ std::string NewFilePath(const Bulletin& file) {
 
 // Removes the new file; one that will not go is named in the report at the end.
 void RemoveNewFile(Bulletin& file) {
+    if (file.newName.empty()) return;
     if (HostError error = Host().removePending())
         file.leftOver = BulletinFailure("remove", NewFilePath(file), error);
     file.newName.clear();
@@ -428,6 +429,14 @@ std::optional<Failure> Commit(Bulletin& file, std::string_view page) {
     return std::nullopt;
 }
 
+// A failed run removes its new file before it reports, so that one which will not go is
+// named beside the failure that stopped the run.
+Failure GiveUp(Bulletin& file, Failure failure) {
+    DropNewFile(file);
+    if (file.leftOver) failure.location += "; " + file.leftOver->location;
+    return failure;
+}
+
 }  // namespace
 
 bool IsSameFile(const FileIdentity& one, const FileIdentity& other) {
@@ -442,14 +451,15 @@ std::optional<Failure> CreateBulletin(const std::string& name,
     bulletin = Bulletin{};
     bulletin.name = name;
     std::optional<Failure> failure = Create(bulletin, boardFiles);
-    if (failure) AbandonBulletin();
-    return failure;
+    if (failure) return GiveUp(bulletin, *failure);
+    return std::nullopt;
 }
 
 std::optional<Failure> CommitBulletin(std::string_view page) {
     std::optional<Failure> failure = Commit(bulletin, page);
-    if (!failure) Host().releasePlace(bulletin.place);
-    return failure ? failure : bulletin.leftOver;
+    if (failure) return GiveUp(bulletin, *failure);
+    Host().releasePlace(bulletin.place);
+    return bulletin.leftOver;
 }
 
 void AbandonBulletin() {

@@ -376,6 +376,38 @@ TEST_P(BulletinOn, ANewFileThatCannotBeRemovedIsNamed) {
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
 }
 
+// A failed run names a new file that would not go too, beside what stopped it.
+TEST_P(BulletinOn, AFailedRunStillNamesANewFileThatCannotBeRemoved) {
+    const Fault kRemovalRefused{Call::RemovePending, CodeFor(Condition::NotPermitted)};
+    const struct {
+        const char* what;
+        std::vector<Fault> faults;
+        const char* operation;
+    } kCases[] = {
+        {"the new page's write fails", {{Call::Write, CodeFor(Condition::IoError)}, kRemovalRefused},
+         "write"},
+        {"in place after the new file would not go, the sync fails",
+         {{Call::CarryAccess, CodeFor(Condition::AccessDenied)}, kRemovalRefused,
+          {Call::Sync, CodeFor(Condition::IoError), 1}},
+         "sync"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Pages pages(GetParam());
+        pages.Write("VANTLE.ANS", kOldPage);
+        FaultPlan plan{c.faults};
+        Outcome outcome =
+            CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+        ASSERT_TRUE(outcome.failure);
+        const std::string& location = outcome.failure->location;
+        EXPECT_EQ(location.rfind(std::string(c.operation) + " " + pages.Name("VANTLE.ANS"), 0), 0u)
+            << location;
+        EXPECT_NE(location.find("; remove " + pages.directory), std::string::npos) << location;
+        EXPECT_NE(location.find(".vantle-"), std::string::npos) << location;
+        EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
+    }
+}
+
 TEST_P(BulletinOn, ShortWritesStillLeaveTheWholePage) {
     Pages pages(GetParam());
     std::string page(5000, 'p');
