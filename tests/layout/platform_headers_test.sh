@@ -5,7 +5,9 @@
 set -euo pipefail
 root=$1
 fail=0
-platform='#include <(unistd|fcntl|signal|dirent|spawn|termios|windows|io|direct|poll|pwd|grp|dlfcn)\.h>|#include <sys/'
+# The standard library's headers have neither a suffix nor a folder; every other system
+# header (<unistd.h>, <sys/stat.h>, <linux/fs.h>, <windows.h>, <aclapi.h>) belongs to a platform.
+platform='#include <[^>]*[./][^>]*>'
 if found=$(grep -rEn "$platform" "$root/src" "$root/tools" --include='*.cpp' --include='*.h' |
            grep -v "^$root/src/host/"); then
     echo "platform headers outside src/host:"; echo "$found"; fail=1
@@ -24,7 +26,7 @@ if found=$(grep -rEn "#include \"((app|tools)/|($tools_headers)\")" "$root/src/h
     echo "the host reaches the programs above it:"; echo "$found"; fail=1
 fi
 # Each program's entry point lives with the program: vantle's in src/app, vantle-board's in tools.
-if found=$(grep -rEn '^int w?main\(' "$root/src/host"); then
+if found=$(grep -rEn '\b(w?main|w?WinMain|_tmain)[[:space:]]*\(' "$root/src/host"); then
     echo "an entry point in the host:"; echo "$found"; fail=1
 fi
 for header in "$root"/src/host/*.h; do
