@@ -21,7 +21,11 @@ if(NOT WIN32)
     endif()
 endif()
 
+# An install from the sources keeps the README where the help says, as the package does.
 if(NOT VANTLE_PACKAGE)
+    if(NOT WIN32)
+        install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    endif()
     return()
 endif()
 

@@ -86,7 +86,8 @@ HelpWords HelpFor(Host host) {
             "The board's files are found whatever their case; the bulletin's name is used\n"
             "exactly as given.",
             "/srv/bbs", "cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
-            "More in vantle(1) and /usr/share/doc/vantle/README.md.gz."};
+            "More in vantle(1) and the README in /usr/share/doc/vantle (in\n"
+            "/usr/local/share/doc/vantle when installed from the sources)."};
 }
 
 }  // namespace

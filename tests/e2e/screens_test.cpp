@@ -222,7 +222,8 @@ const JournalCase kJournalCases[] = {
      kFixedClock,
      0,
      "<6>",
-     "\nMore in vantle(1) and /usr/share/doc/vantle/README.md.gz.\n"},
+     "\nMore in vantle(1) and the README in /usr/share/doc/vantle (in\n"
+     "/usr/local/share/doc/vantle when installed from the sources).\n"},
     {"the version",
      [](const std::string&) {},
      {"--version"},

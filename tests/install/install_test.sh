@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a sysop gets: both programs,
-# both manual pages, one version, and pages that groff finds nothing wrong with.
+# both manual pages, the README, one version, and pages that groff finds nothing wrong with.
 # A port's build gives its programs' suffix (.exe) and the emulator that runs them.
 set -euo pipefail
 build=$1 version=$2 suffix=${3-}
@@ -13,6 +13,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/vantle$suffix bin/vantle-board$suffix share/man/man1/vantle.1 share/man/man1/vantle-board.1; do
     [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
+# The Linux help sends the sysop to the README beside the other documentation.
+if [ -z "$suffix" ]; then
+    cmp -s "$prefix/share/doc/vantle/README.md" "$(dirname "$0")/../../README.md" ||
+        fail "share/doc/vantle/README.md is not the README"
+fi
 [ "$("${emulator[@]}" "$prefix/bin/vantle$suffix" --version)" = "vantle $version" ] || fail "vantle --version"
 [ "$("${emulator[@]}" "$prefix/bin/vantle-board$suffix" --version)" = "vantle-board $version" ] ||
     fail "vantle-board --version"
