@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "host/clock.h"
 #include "host/linux/name_walk.h"
 #include "host/linux/host_errors.h"
 #include "host/linux/pending_bulletin.h"
@@ -228,12 +229,7 @@ void HoldInterrupts() {
 
 void ReleaseInterrupts() { sigprocmask(SIG_SETMASK, &heldFrom, nullptr); }
 
-void PauseFor(unsigned milliseconds) {
-    timespec pause{static_cast<time_t>(milliseconds / 1000),
-                   static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
-}
+void PauseFor(unsigned milliseconds) { Pause(static_cast<int>(milliseconds)); }
 
 constexpr BulletinCalls kCalls = {
     .locate = Locate,

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <cerrno>
+
 std::time_t Now() { return std::time(nullptr); }
 
 std::optional<ClockReading> LocalTimeAt(std::time_t instant) {
@@ -19,7 +21,7 @@ std::optional<std::string> TimeZoneRefusal() { return std::nullopt; }
 
 void Pause(int milliseconds) {
     timespec wait{milliseconds / 1000, milliseconds % 1000 * 1000000L};
-    while (nanosleep(&wait, &wait) != 0) {
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <initializer_list>
 
+#include "host/clock.h"
 #include "host/windows/board_owner.h"
 #include "host/windows/file_identity.h"
 #include "host/windows/full_path.h"
@@ -426,7 +427,7 @@ void RegisterPending(const BulletinPlace& place, const std::string& newName) {
 
 HostError RemovePending() { return static_cast<HostError>(RemovePendingBulletin()); }
 
-void PauseFor(unsigned milliseconds) { Sleep(milliseconds); }
+void PauseFor(unsigned milliseconds) { Pause(static_cast<int>(milliseconds)); }
 
 constexpr BulletinCalls kCalls = {
     .locate = Locate,
