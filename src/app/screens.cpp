@@ -82,10 +82,12 @@ HelpWords HelpFor(Host host) {
                 "Names are found whatever their case, as Windows finds them.", "C:\\BBS",
                 "C:\\BBS> vantle.exe 1 C:\\BBS\\AFILES\\VANTLE.ANS",
                 "More in vantle.html and README.md, beside vantle.exe."};
-    return {"vantle", "--help | --version",
+    return {"vantle",
+            "--help | --version",
             "The board's files are found whatever their case; the bulletin's name is used\n"
             "exactly as given.",
-            "/srv/bbs", "cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
+            "/srv/bbs",
+            "cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
             "More in vantle(1) and the README in /usr/share/doc/vantle (in\n"
             "/usr/local/share/doc/vantle when installed from the sources)."};
 }

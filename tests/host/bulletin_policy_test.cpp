@@ -384,10 +384,12 @@ TEST_P(BulletinOn, AFailedRunStillNamesANewFileThatCannotBeRemoved) {
         std::vector<Fault> faults;
         const char* operation;
     } kCases[] = {
-        {"the new page's write fails", {{Call::Write, CodeFor(Condition::IoError)}, kRemovalRefused},
+        {"the new page's write fails",
+         {{Call::Write, CodeFor(Condition::IoError)}, kRemovalRefused},
          "write"},
         {"in place after the new file would not go, the sync fails",
-         {{Call::CarryAccess, CodeFor(Condition::AccessDenied)}, kRemovalRefused,
+         {{Call::CarryAccess, CodeFor(Condition::AccessDenied)},
+          kRemovalRefused,
           {Call::Sync, CodeFor(Condition::IoError), 1}},
          "sync"},
     };

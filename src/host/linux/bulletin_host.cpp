@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "host/linux/name_walk.h"
 #include "host/linux/host_errors.h"
+#include "host/linux/name_walk.h"
 #include "host/linux/pending_bulletin.h"
 
 namespace {
