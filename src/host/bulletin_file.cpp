@@ -395,12 +395,7 @@ std::optional<Failure> RewriteInPlace(Bulletin& file, std::string_view page) {
         Host().close(old);
         return Swapped(file, "replace");
     }
-    if (std::optional<Failure> refusal = RefuseOthersFile(file)) {
-        Host().close(old);
-        return refusal;
-    }
-    file.way = BulletinWay::InPlace;
-    file.file = old;
+    if (std::optional<Failure> refusal = WriteInPlace(file, old, 0)) return refusal;
     return CommitInPlace(file, page);
 }
 
