@@ -5,7 +5,7 @@
 #      vantle puts its page in place (bench/synced_cat.cpp);
 #   2. a board whose Laston.Dat holds 2,000,000 records (148 MB, made here in a temporary
 #      directory): vantle, against cat of that file to /dev/null.
-# Then the ratios, the targets, and each vantle run's peak memory (GNU time).
+# Then the ratios, the targets, and vantle's peak memory on each board (GNU time).
 #   bash bench/run.sh [VANTLE]
 # times the vantle program named, such as build/package/vantle, or else the release build.
 set -euo pipefail
@@ -51,8 +51,13 @@ hyperfine -N --warmup 5 --runs 50 --export-json "$work/large.json" \
     --command-name "vantle, 2,000,000 callers" "$vantle 4 $work/out/VANTLE.ANS" \
     --command-name "cat of Laston.Dat" "cat DATA/Laston.Dat"
 
-peak() { (cd "$1" && /usr/bin/time -v "$vantle" 4 "$work/out/VANTLE.ANS" 2>&1 >/dev/null |
-          sed -n 's/.*Maximum resident set size (kbytes): //p'); }
+# The median of five runs: one run now and then peaks a page table or two higher.
+peak() {
+    for _ in 1 2 3 4 5; do
+        (cd "$1" && /usr/bin/time -v "$vantle" 4 "$work/out/VANTLE.ANS" 2>&1 >/dev/null |
+         sed -n 's/.*Maximum resident set size (kbytes): //p')
+    done | sort -n | sed -n 3p
+}
 small_kb=$(peak "$sample")
 large_kb=$(peak "$large")
 
