@@ -45,7 +45,6 @@ constexpr int kNameTries = 100;
 // page cannot be finished; a larger one is refused instead.
 constexpr std::uint64_t kLargestInPlace = 1 << 20;
 
-
 Failure Fail(const char* operation, const Bulletin& file, HostError error) {
     return BulletinFailure(operation, file.name, error);
 }
@@ -223,27 +222,20 @@ std::optional<Failure> Create(Bulletin& file, const std::vector<std::string>& bo
     return Refusal(file, "not a regular file or device");
 }
 
-std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes) {
+// Writes the whole of `bytes` at `offset` in the file, or, without one, where a stream
+// stands.
+std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes,
+                                std::optional<std::uint64_t> offset = std::nullopt) {
     while (!bytes.empty()) {
         std::size_t wrote = 0;
-        HostError error = Host().write(file.file, bytes.data(), bytes.size(), wrote);
+        HostError error =
+            offset ? Host().writeAt(file.file, *offset, bytes.data(), bytes.size(), wrote)
+                   : Host().write(file.file, bytes.data(), bytes.size(), wrote);
         if (error != 0 && Means(error, Hindrance::Interrupted)) continue;
         if (error != 0) return Fail("write", file, error);
         if (wrote == 0) return Fail("write", file, ErrorFor(Finding::DiskFull));
         bytes.remove_prefix(wrote);
-    }
-    return std::nullopt;
-}
-
-std::optional<Failure> WriteAllAt(Bulletin& file, std::uint64_t offset, std::string_view bytes) {
-    while (!bytes.empty()) {
-        std::size_t wrote = 0;
-        HostError error = Host().writeAt(file.file, offset, bytes.data(), bytes.size(), wrote);
-        if (error != 0 && Means(error, Hindrance::Interrupted)) continue;
-        if (error != 0) return Fail("write", file, error);
-        if (wrote == 0) return Fail("write", file, ErrorFor(Finding::DiskFull));
-        bytes.remove_prefix(wrote);
-        offset += wrote;
+        if (offset) *offset += wrote;
     }
     return std::nullopt;
 }
@@ -311,19 +303,17 @@ std::optional<Failure> ClaimRoom(Bulletin& file, std::string_view page, std::uin
     while (error != 0 && Means(error, Hindrance::Interrupted));
     if (error != 0 && !Means(error, Hindrance::Unsupported)) return Fail("write", file, error);
     if (error != 0 && page.size() > oldSize) {
-        if (std::optional<Failure> failure = WriteAllAt(file, oldSize, page.substr(oldSize))) {
+        if (std::optional<Failure> failure = WriteAll(file, page.substr(oldSize), oldSize)) {
             if (std::optional<Failure> again = SetSize(file, oldSize)) return Damaged(*failure, *again);
             return failure;
         }
     }
-    // The new length is set before the first old byte changes: on a host where a reader's
-    // mapping of the file refuses it, nothing has changed yet.
     return std::nullopt;
 }
 
 // After a failure that may have changed the old page: it is written back whole.
 Failure PutBack(Bulletin& file, const std::string& old, Failure failure) {
-    std::optional<Failure> again = WriteAllAt(file, 0, old);
+    std::optional<Failure> again = WriteAll(file, old, 0);
     if (!again) again = SetSize(file, old.size());
     if (!again) again = Sync(file);
     if (again) return Damaged(failure, *again);
@@ -338,9 +328,11 @@ Failure PutBack(Bulletin& file, const std::string& old, Failure failure) {
 std::optional<Failure> OverwriteOldPage(Bulletin& file, std::string_view page,
                                         const std::string& old) {
     if (std::optional<Failure> failure = ClaimRoom(file, page, old.size())) return failure;
+    // The new length is set before the first old byte changes: on a host where a reader's
+    // mapping of the file refuses it, nothing has changed yet.
     std::optional<Failure> failure = SetSize(file, page.size());
     if (failure && Host().identifyOpen(file.file).size == old.size()) return failure;
-    if (!failure) failure = WriteAllAt(file, 0, page);
+    if (!failure) failure = WriteAll(file, page, 0);
     if (!failure) failure = Sync(file);
     if (failure) return PutBack(file, old, *failure);
     return std::nullopt;
