@@ -17,7 +17,7 @@ std::optional<ClockReading> LocalTimeAt(std::time_t instant);
 std::optional<std::string> TimeZoneRefusal();
 
 // Waits a little while.
-void Pause(int milliseconds);
+void Pause(unsigned milliseconds);
 
 // A seed for the banner's colours from the time of day.
 unsigned SeedFromTimeOfDay();

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kReadings = 5;
-constexpr int kPauseMilliseconds = 200;
+constexpr unsigned kPauseMilliseconds = 200;
 
 bool Changed(const Result<BoardFileBytes>& read) {
     return !read.ok() && read.failure().stage == FailureStage::ChangedWhileRead;

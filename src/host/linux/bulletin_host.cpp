@@ -229,8 +229,6 @@ void HoldInterrupts() {
 
 void ReleaseInterrupts() { sigprocmask(SIG_SETMASK, &heldFrom, nullptr); }
 
-void PauseFor(unsigned milliseconds) { Pause(static_cast<int>(milliseconds)); }
-
 constexpr BulletinCalls kCalls = {
     .locate = Locate,
     .identify = Identify,
@@ -254,7 +252,7 @@ constexpr BulletinCalls kCalls = {
     .registerPending = RegisterPending,
     .forgetPending = ForgetPending,
     .removePending = RemovePending,
-    .pause = PauseFor,
+    .pause = Pause,
 };
 
 bool IsOneOf(HostError error, std::initializer_list<int> errors) {

@@ -19,8 +19,9 @@ std::optional<ClockReading> LocalTimeAt(std::time_t instant) {
 // The C library applies every TZ the system's zone files or the POSIX form give.
 std::optional<std::string> TimeZoneRefusal() { return std::nullopt; }
 
-void Pause(int milliseconds) {
-    timespec wait{milliseconds / 1000, milliseconds % 1000 * 1000000L};
+void Pause(unsigned milliseconds) {
+    timespec wait{static_cast<time_t>(milliseconds / 1000),
+                  static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
 }

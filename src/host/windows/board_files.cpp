@@ -1,6 +1,5 @@
 // Reading the board's files: only as many bytes as the page needs, and the size.
 #include "host/board_files.h"
-#include "host/held_file_pauses.h"
 
 #include <windows.h>
 
@@ -8,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/clock.h"
+#include "host/held_file_pauses.h"
 #include "host/windows/board_owner.h"
 #include "host/windows/file_identity.h"
 #include "host/windows/full_path.h"
@@ -88,9 +89,6 @@ bool HeldByTheBoard(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
-// The board writes its files in moments, so a file it holds is waited for as the bulletin
-// is.
-
 // One try at reading the file; `held` says whether the board's sharing or lock refused it.
 Result<BoardFileBytes> ReadOnce(const std::string& name, std::size_t needed, bool& held) {
     HANDLE handle = OpenForReading(name);
@@ -158,10 +156,12 @@ Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed
     if (std::optional<std::string> refusal = EveryRightRefusalToRead(Widen(name), name))
         return Failure{ErrorNumber::AccessDenied, "open " + name + ": " + *refusal,
                        FailureStage::Other};
+    // The board writes its files in moments, so a file it holds is waited for as the
+    // bulletin is.
     for (std::size_t tries = 0;; ++tries) {
         bool held = false;
         Result<BoardFileBytes> read = ReadOnce(name, needed, held);
         if (!held || tries == std::size(kHeldFilePauses)) return read;
-        Sleep(kHeldFilePauses[tries]);
+        Pause(kHeldFilePauses[tries]);
     }
 }

@@ -427,8 +427,6 @@ void RegisterPending(const BulletinPlace& place, const std::string& newName) {
 
 HostError RemovePending() { return static_cast<HostError>(RemovePendingBulletin()); }
 
-void PauseFor(unsigned milliseconds) { Pause(static_cast<int>(milliseconds)); }
-
 constexpr BulletinCalls kCalls = {
     .locate = Locate,
     .identify = Identify,
@@ -452,7 +450,7 @@ constexpr BulletinCalls kCalls = {
     .registerPending = RegisterPending,
     .forgetPending = ClearPendingBulletin,
     .removePending = RemovePending,
-    .pause = PauseFor,
+    .pause = Pause,
 };
 
 BOOL Replace(const wchar_t* replaced, const wchar_t* replacement) {

@@ -105,7 +105,7 @@ std::optional<ClockReading> LocalTimeAt(std::time_t instant) {
     return InPosixZone(*zone, seconds);
 }
 
-void Pause(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+void Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
 unsigned SeedFromTimeOfDay() {
     FILETIME now{};
