@@ -1,7 +1,5 @@
 #include "host/program.h"
 
-#include "host/board_files.h"
-
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "host/board_files.h"
 #include "host/linux/host_errors.h"
 #include "host/linux/user_database.h"
 
@@ -77,8 +76,6 @@ bool IsOnlyOwner(const UserEntry& owner) {
     return setuid(0) != 0;
 }
 
-}  // namespace
-
 // Who a run as root acts for: the main directory's owner, or, in a directory of root's, the
 // owner of its Status.Dat, who then says where the board's data is. Root, when root owns both.
 std::optional<struct stat> BoardOwner(const struct stat& directory) {
@@ -88,6 +85,8 @@ std::optional<struct stat> BoardOwner(const struct stat& directory) {
     if (lstat(name.c_str(), &status) == 0 && status.st_uid != 0) return status;
     return std::nullopt;
 }
+
+}  // namespace
 
 std::optional<Failure> ActAsBoardOwner() {
     if (geteuid() != 0) return std::nullopt;
