@@ -75,7 +75,7 @@ PSID GrantedSid(const ACE_HEADER* header, ACCESS_MASK& mask) {
 // whose token is elevated.
 struct Runner {
     std::string user;  // for the report
-    bool allRights = false;
+    bool elevated = false;
     BYTE sid[SECURITY_MAX_SID_SIZE] = {};
 };
 
@@ -93,16 +93,12 @@ Runner ThisRunner() {
         bool elevated =
             GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
             elevation.TokenIsElevated;
-        runner.allRights = system || elevated;
+        runner.elevated = system || elevated;
         runner.user = system ? "SYSTEM" : "an elevated administrator";
     }
     CloseHandle(token);
     return runner;
 }
-
-}  // namespace
-
-namespace {
 
 // Whether anyone untrusted owns the directory, or is granted any of `rights` in it.
 bool OthersHold(PSECURITY_DESCRIPTOR descriptor, PSID self, ACCESS_MASK rights) {
@@ -182,13 +178,7 @@ Standing StandingOf(const std::wstring& directory, const Runner& runner,
 
 // The same for the board's own directory, which the run is in already.
 bool OthersMayChangeTheBoard(const Runner& runner) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    DWORD error = GetNamedSecurityInfoW(L".", SE_FILE_OBJECT,
-                                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                        nullptr, nullptr, nullptr, nullptr, &descriptor);
-    bool changeable = error != ERROR_SUCCESS || OthersMayWrite(descriptor, SidOf(runner));
-    if (descriptor != nullptr) LocalFree(descriptor);
-    return changeable;
+    return StandingOf(L".", runner) != Standing::Kept;
 }
 
 std::string Refusal(const Runner& runner, const std::string& what) {
@@ -227,7 +217,7 @@ bool IsOnTheWay(const std::wstring& directory, const std::vector<FileIdentity>& 
 std::optional<std::string> EveryRightRefusalAlong(const std::wstring& directory,
                                                   const std::string& what) {
     Runner runner = ThisRunner();
-    if (!runner.allRights) return std::nullopt;
+    if (!runner.elevated) return std::nullopt;
     std::wstring full = WithSeparator(FullPath(directory.empty() ? L"." : directory));
     std::vector<FileIdentity> boardsWay = TheBoardsWay();
     bool aboveLookedAt = false;
@@ -269,7 +259,7 @@ std::optional<std::string> EveryRightRefusalToRead(const std::wstring& file,
                                                    const std::string& name) {
     const std::string what = "the directory of " + name;
     Runner runner = ThisRunner();
-    if (!runner.allRights) return std::nullopt;
+    if (!runner.elevated) return std::nullopt;
     // A device is no file in a directory; the read refuses it.
     FoundFile found = FileBehind(file);
     if (found.opened && !found.onDisk) return std::nullopt;
@@ -284,13 +274,13 @@ std::optional<std::string> EveryRightRefusalToRead(const std::wstring& file,
     return EveryRightRefusalAlong(FullDirectoryOf(found.path), what);
 }
 
-bool RunsWithEveryRight() { return ThisRunner().allRights; }
+bool RunsElevated() { return ThisRunner().elevated; }
 
 // A Windows run takes its user from whoever started it, and cannot become another; a run
 // with every right goes on only where no other user can change the board's directory.
 std::optional<Failure> ActAsBoardOwner() {
     Runner runner = ThisRunner();
-    if (!runner.allRights || !OthersMayChangeTheBoard(runner)) return std::nullopt;
+    if (!runner.elevated || !OthersMayChangeTheBoard(runner)) return std::nullopt;
     return Failure{ErrorNumber::AccessDenied,
                    "act as the board's owner: " + Refusal(runner, "the board's directory")};
 }

@@ -33,4 +33,4 @@ std::optional<std::string> EveryRightRefusalToRead(const std::wstring& file,
                                                    const std::string& name);
 
 // Whether the run is SYSTEM or an elevated administrator.
-bool RunsWithEveryRight();
+bool RunsElevated();

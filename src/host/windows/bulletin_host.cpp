@@ -178,7 +178,7 @@ std::wstring DirectoryPart(const std::wstring& path) {
 // without a name) is taken by the name given, but not by a run with every right, which
 // must know where the page goes.
 Result<std::wstring> Unnamed(const std::string& name, const std::wstring& full, DWORD error) {
-    if (RunsWithEveryRight()) return CreateFailure(name, error);
+    if (RunsElevated()) return CreateFailure(name, error);
     return full;
 }
 
