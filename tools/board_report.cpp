@@ -39,26 +39,6 @@ bool LooksLikeEscape(std::string_view text) {
     return text.size() > 1 && text[0] == '\\' && (text[1] == 'x' || text[1] == '\\');
 }
 
-// A board text between quotes: printable ASCII as it is, every other byte as \xHH, and a
-// backslash that would read as the start of an escape doubled.
-std::string Shown(std::string_view text) {
-    std::string shown = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        auto byte = static_cast<unsigned char>(c);
-        if (LooksLikeEscape(text.substr(i))) {
-            shown += "\\\\";
-        } else if (byte >= 32 && byte < 127 && c != '"') {
-            shown += c;
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
-        }
-    }
-    return shown + "\"";
-}
-
 // The length of the UTF-8 sequence that starts `text`, or 0 where none does.
 std::size_t Utf8Length(std::string_view text) {
     auto lead = static_cast<unsigned char>(text[0]);
@@ -74,14 +54,14 @@ std::size_t Utf8Length(std::string_view text) {
     return length;
 }
 
-// A host's name between quotes, as the console shows the host's text: characters as they
-// are, every other byte, a control byte and '"' as \xHH, and a backslash that would read
-// as the start of an escape doubled, so that "C:\BBS\" stays as Windows writes it.
-std::string ShownHostName(std::string_view text) {
+// `text` between quotes: printable ASCII as it is, and with `characters` each UTF-8
+// character too; every other byte, a control byte and '"' as \xHH; and a backslash that
+// would read as the start of an escape doubled.
+std::string Quoted(std::string_view text, bool characters) {
     std::string shown = "\"";
     while (!text.empty()) {
         auto byte = static_cast<unsigned char>(text[0]);
-        std::size_t length = byte >= 128 ? Utf8Length(text) : 1;
+        std::size_t length = characters && byte >= 128 ? Utf8Length(text) : 1;
         if (LooksLikeEscape(text)) {
             shown += "\\\\";
         } else if (length > 1 || (byte >= 32 && byte < 127 && byte != '"')) {
@@ -96,6 +76,13 @@ std::string ShownHostName(std::string_view text) {
     }
     return shown + "\"";
 }
+
+// A board text, in code page 437, byte by byte.
+std::string Shown(std::string_view text) { return Quoted(text, false); }
+
+// A host's name, as the console shows the host's text, so that "C:\BBS\" stays as Windows
+// writes it.
+std::string ShownHostName(std::string_view text) { return Quoted(text, true); }
 
 // A board may keep years of callers; the listing stops here and counts the rest.
 constexpr std::size_t kListedCallers = 100;
