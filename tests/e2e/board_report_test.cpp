@@ -164,6 +164,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoardDefect, testing::ValuesIn(kDefects),
                              return CaseName(info.param.what);
                          });
 
+// A board's text is code page 437, shown byte by byte; the host's path is the host's text,
+// whose characters are shown as they are. In both, a byte that is no character is \xHH and
+// a backslash that would read as an escape is doubled.
+TEST(BoardReport, ShowsBoardTextByteByByteAndTheHostPathAsText) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "Windows makes its own host path; its own test";
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    EditStatus(temp.path, [](StatusRecord& s) { s.dataPath = "Br\xC3\xA4\\xfer\x84\\"; });
+    RunResult report = RunProgram(temp.path, {}, Inspector());
+    EXPECT_NE(report.out.find("  dataPath     \"Br\\xC3\\xA4\\\\xfer\\x84\\\"\n"),
+              std::string::npos)
+        << report.out;
+    EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4/xfer\\x84/\"\n"), std::string::npos)
+        << report.out;
+}
+
 TEST(BoardReport, VersionIsVantlesVersion) {
     TempDir temp;
     RunResult inspector = RunProgram(temp.path, {"--version"}, Inspector());
