@@ -15,7 +15,9 @@ fi
 if found=$(grep -rEn '#include "(host|app|tools)/' "$root/src/data" "$root/src/style" "$root/src/sections"); then
     echo "the core reaches outside itself:"; echo "$found"; fail=1
 fi
-if found=$(grep -rEn '#include "host/(linux|windows)/' "$root/src" "$root/tools" "$root/fuzz" |
+# A host is a folder of src/host, whatever its name: posix, linux, windows, or a port's.
+hosts=$(cd "$root/src/host" && find . -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | paste -sd'|')
+if found=$(grep -rEn "#include \"host/($hosts)/" "$root/src" "$root/tools" "$root/fuzz" |
            grep -v "^$root/src/host/"); then
     echo "a host's own files reached from outside it:"; echo "$found"; fail=1
 fi
@@ -34,7 +36,7 @@ for header in "$root"/src/host/*.h; do
 done
 # The policy every host shares is written once, without a platform of its own.
 for shared in "$root"/src/host/*.cpp; do
-    if grep -En "$platform|#include \"host/(linux|windows)/" "$shared"; then
+    if grep -En "$platform|#include \"host/($hosts)/" "$shared"; then
         echo "the hosts' shared policy reaches a platform: $shared"; fail=1
     fi
 done

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "data/board_text.h"
-#include "host/windows/posix_zone.h"
+#include "host/posix_zone.h"
 
 namespace {
 

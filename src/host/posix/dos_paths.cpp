@@ -1,4 +1,4 @@
-#include "host/linux/dos_paths.h"
+#include "host/posix/dos_paths.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

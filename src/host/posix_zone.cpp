@@ -1,4 +1,4 @@
-#include "host/windows/posix_zone.h"
+#include "host/posix_zone.h"
 
 #include <cctype>
 

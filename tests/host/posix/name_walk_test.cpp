@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "board_fixture.h"
-#include "host/linux/name_walk.h"
+#include "host/posix/name_walk.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "host/linux/host_errors.h"
-#include "host/linux/name_walk.h"
-#include "host/linux/pending_bulletin.h"
+#include "host/posix/host_errors.h"
+#include "host/posix/name_walk.h"
+#include "host/posix/pending_bulletin.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/linux/name_walk.h"
+#include "host/posix/name_walk.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>

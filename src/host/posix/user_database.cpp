@@ -1,4 +1,4 @@
-#include "host/linux/user_database.h"
+#include "host/posix/user_database.h"
 
 #include <grp.h>
 #include <pwd.h>

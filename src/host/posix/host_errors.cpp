@@ -1,6 +1,6 @@
-#include "host/linux/host_errors.h"
+#include "host/posix/host_errors.h"
 
-#include "host/linux/dos_paths.h"
+#include "host/posix/dos_paths.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "host/linux/host_errors.h"
+#include "host/posix/host_errors.h"
 
 #include <gtest/gtest.h>
 

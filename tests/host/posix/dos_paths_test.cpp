@@ -1,4 +1,4 @@
-#include "host/linux/dos_paths.h"
+#include "host/posix/dos_paths.h"
 #include "host/board_files.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "host/linux/pending_bulletin.h"
+#include "host/posix/pending_bulletin.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "host/board_files.h"
-#include "host/linux/host_errors.h"
-#include "host/linux/name_walk.h"
+#include "host/posix/host_errors.h"
+#include "host/posix/name_walk.h"
 
 namespace {
 

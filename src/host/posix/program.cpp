@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "host/board_files.h"
-#include "host/linux/host_errors.h"
-#include "host/linux/user_database.h"
+#include "host/posix/host_errors.h"
+#include "host/posix/user_database.h"
 
 bool GuardStandardStreams() {
     for (int handle = 0; handle <= 2; ++handle) {

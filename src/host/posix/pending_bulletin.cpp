@@ -1,4 +1,4 @@
-#include "host/linux/pending_bulletin.h"
+#include "host/posix/pending_bulletin.h"
 
 #include <fcntl.h>
 #include <unistd.h>

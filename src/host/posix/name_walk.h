@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/failure.h"
-#include "host/linux/host_errors.h"
+#include "host/posix/host_errors.h"
 
 // A name walked as the kernel would walk it, but one component at a time, each opened
 // relative to the one before without following links: a link is read, checked and then
