@@ -202,7 +202,7 @@ std::optional<Failure> PrepareReplacement(Bulletin& file) {
         return Fail("create", file, made);
     }
     // An old file that another program holds is not opened, and its access is not carried
-    // here: where readers hold files, it goes with the page as the page is put in place.
+    // here: a host whose programs hold files carries it as it puts the page in place.
     if (made.ok() && (old == kNoFile || Host().carryAccess(old, file.file).ok())) {
         CloseQuietly(old);
         SweepLeftovers(file);

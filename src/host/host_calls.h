@@ -151,8 +151,6 @@ struct HostFacts {
                               // read as characters; otherwise names are the board's bytes
     bool reservedNames;       // CON, NUL, COM1 and the like are devices in any directory, and
                               // a colon after a file's name begins a stream of it
-    bool readersHoldFiles;    // another program's sharing can keep a file from being replaced,
-                              // and the old file's access goes with the page as it is put in place
 };
 
 // The page's new file: made private while it is only a copy of an old bulletin, or with a

@@ -31,10 +31,10 @@ bool OthersMaySwapEntries(const FileIdentity& directory) {
 // The main directory and those it is reached through: where the sysop chose to run, which
 // the run takes as it is on the way to anything else.
 std::vector<FileIdentity> TheBoardsWay() {
-    Located here = Calls().locate(Calls().fullName("."));
+    // The way to a file in it ends with the directory itself, as the entry it is.
+    Located here = Calls().locate(JoinName(Calls().fullName("."), "Status.Dat"));
     std::vector<FileIdentity> way;
     for (const WayStep& step : here.place.way) way.push_back(step.entry);
-    way.push_back(here.place.file);
     Calls().releasePlace(here.place);
     return way;
 }
@@ -79,6 +79,28 @@ std::optional<std::string> RefuseSteps(const Runner& runner, const std::vector<W
     return std::nullopt;
 }
 
+std::size_t CharactersIn(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Where the file a name leads to cannot be named, its directory cannot be looked at.
+std::optional<Failure> RefuseUnnamed(const Runner& runner, const Place& place,
+                                     const std::string& operation, const std::string& name) {
+    if (place.naming.ok()) return std::nullopt;
+    if (place.naming.is(Outcome::NameTooLong))
+        return Failure{ErrorNumber::PathNotFound,
+                       operation + " " + name + ": this run is " + runner.name +
+                           ", and the path it leads to is " +
+                           std::to_string(CharactersIn(place.path)) +
+                           " characters long, too long for the system to name, so its "
+                           "directory cannot be looked at; run it as the board's own user"};
+    return Refused(operation, name,
+                   "this run is " + runner.name + ", and the file " + name +
+                       " leads to has no name to look at its directory by; run it as the "
+                       "board's own user");
+}
+
 // A run that may become the board's owner follows only the system's own links: another
 // user's could lead it to any file on the machine, to be written or shown, even from a
 // directory that user owns.
@@ -106,9 +128,7 @@ std::optional<Failure> RefuseTheWay(const Located& located, const std::string& o
     for (std::size_t at = 0; at < way.size(); ++at)
         if (std::optional<std::string> refusal = RefuseSteps(runner, way, at, boards, what))
             return Refused(operation, name, *refusal);
-    if (!located.place.naming.ok())
-        return FileFailure(operation, name, located.place.naming, Direction::Writing);
-    return std::nullopt;
+    return RefuseUnnamed(runner, located.place, operation, name);
 }
 
 std::optional<Failure> RefuseOthersFile(const Place& place, const std::string& name) {

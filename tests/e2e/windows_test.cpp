@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "board_fixture.h"
@@ -319,6 +320,7 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
     const std::vector<std::string> kBoard = {"AFILES", "DATA", "Status.Dat"};
     for (const char* name :
          {"AFILES\\NUL.ANS", "COM1.ANS", "AUX", "con", "PRN.txt.ANS", "LPT9", "com1 .ANS",
+          "COM0.ANS", "lpt0",
           "AFILES\\Nul", ".\\NUL", "C:NUL", "COM\xC2\xB9.ANS", "CONOUT$", "AFILES/aux.ans",
           // The same once Windows has made the name whole.
           "AFILES\\COM1.ANS\\.", "AFILES\\AUX\\x\\..",
@@ -333,7 +335,7 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
     }
     // Names that only look like one are files.
     for (const char* name :
-         {"COM10.ANS", "NULL.ANS", "CONSOLE", "AUX1", "LPT0.ANS", "AFILES\\COM"}) {
+         {"COM10.ANS", "NULL.ANS", "CONSOLE", "AUX1", "LPTX.ANS", "AFILES\\COM"}) {
         RunResult run = RunProgram(board.path, {"4", name});
         EXPECT_EQ(run.status, 0) << name << ": " << run.out;
         std::string written = Path(name);
@@ -448,37 +450,32 @@ std::string AttributesOf(const std::string& directory, const std::string& file,
     return RunProgram(directory, arguments, options).out;
 }
 
-constexpr const char* kHiddenTemporary = "102";  // FILE_ATTRIBUTE_HIDDEN | TEMPORARY
 
 // A run ended by force (taskkill /f, as the Task Scheduler stops a task) leaves its new
-// file; the next run removes it once no run could still be writing it, and nothing else.
+// file; the next run removes every one that no run still holds open, whatever its age, and
+// nothing else.
 TEST_F(WindowsProgram, ANewFileLeftByAKilledRunIsRemovedByTheNextRun) {
     WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
     const struct {
         const char* name;
-        bool marked;
-        bool old;
+        bool held;      // open, as a run still writing it holds it
+        bool readOnly;  // no run's
         bool removed;
     } kLeftOver[] = {
-        {".vantle-Ab3xY9", true, true, true},
-        {".vantle-recent", true, false, false},  // a run may still be writing it
-        // Wine shows every dot-name hidden, so one that is not cannot be made here; one that
-        // is read-only is no run's.
+        {".vantle-Ab3xY9", false, false, true},
+        {".vantle-Wr1t3s", true, false, false},
         {".vantle-Ro0000", false, true, false},
-        {".vantle-abc", true, true, false},  // not the runs' name
-        {".vantle-abcdefg", true, true, false},
-        {".VANTLE.ANS.6fd2e8", true, true, false},
+        {".vantle-abc", false, false, false},  // not the runs' name
+        {".vantle-abcdefg", false, false, false},
+        {".VANTLE.ANS.6fd2e8", false, false, false},
     };
+    std::vector<std::unique_ptr<Reader>> holders;
     for (const auto& file : kLeftOver) {
         WriteFileBytes(Path(file.name), "half a page");
-        // Wine keeps the hidden attribute, not the temporary one.
-        EXPECT_EQ(AttributesOf(board.path, file.name, file.marked ? kHiddenTemporary : "3"),
-                  file.marked ? "22\n" : "23\n");
-        if (file.old) {
-            struct timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-            ASSERT_EQ(utimes(Path(file.name).c_str(), hourAgo), 0);
-        }
+        if (file.readOnly) EXPECT_EQ(AttributesOf(board.path, file.name, "3"), "23\n");
+        if (file.held) holders.push_back(std::make_unique<Reader>(board.path, file.name, "none"));
     }
+    for (const auto& holder : holders) ASSERT_TRUE(holder->held);
     RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));

@@ -139,6 +139,43 @@ INSTANTIATE_TEST_SUITE_P(Steps, BulletinInterrupt,
 
 class BulletinOn : public testing::TestWithParam<Disk> {};
 
+unsigned Waited(const FaultPlan& plan) {
+    unsigned waited = 0;
+    for (unsigned pause : plan.pauses) waited += pause;
+    return waited;
+}
+
+// Another program that has the old bulletin open, as a door showing it to a caller does,
+// may let go in a moment: the page goes in once it does, or into the old file after a few
+// seconds.
+TEST_P(BulletinOn, AReaderThatHoldsTheOldBulletinIsWaitedFor) {
+    const struct {
+        const char* what;
+        int held;  // how many tries the reader refuses; -1: all
+        bool inPlace;
+    } kCases[] = {{"lets go after three tries", 3, false}, {"never lets go", -1, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Pages pages(GetParam());
+        pages.Write("VANTLE.ANS", kOldPage);
+        FileIdentity before = pages.Identity("VANTLE.ANS");
+        FaultPlan plan{{Failing(Call::PutInPlace, Outcome::InUse, c.held)}};
+        plan.skipPauses = true;
+        Committed outcome =
+            CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+        EXPECT_FALSE(outcome.failure) << outcome.failure->location;
+        EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+        EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+        EXPECT_EQ(IsSameFile(pages.Identity("VANTLE.ANS"), before), c.inPlace);
+        if (!c.inPlace) {
+            EXPECT_EQ(plan.pauses, (std::vector<unsigned>{10, 20, 40}));  // short waits at first
+            continue;
+        }
+        EXPECT_GE(Waited(plan), 2000u);  // a few seconds, and no longer
+        EXPECT_LE(Waited(plan), 5000u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Disks, BulletinOn, testing::Values(Disk::Memory, Disk::Host),
                          [](const testing::TestParamInfo<Disk>& info) {
                              return std::string(NameOf(info.param));

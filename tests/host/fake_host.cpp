@@ -368,8 +368,8 @@ std::string Describe(const Status& status) {
     return "fake outcome " + std::to_string(static_cast<int>(status.outcome));
 }
 
-constexpr HostFacts kPosixFacts = {"/", false, false, false, false, false};
-constexpr HostFacts kDosFacts = {"/", false, false, false, true, true};
+constexpr HostFacts kPosixFacts = {"/", false, false, false, false};
+constexpr HostFacts kDosFacts = {"/", false, false, false, true};
 
 HostCalls MakeCalls(const HostFacts& facts) {
     return {
