@@ -145,6 +145,8 @@ Located Walk(const std::string& name) {
             break;
         }
         if (!node) {
+            // As a host that reads the way from the name, the missing directory is a step.
+            place.way.push_back({here, {}, at, IdentityOf(Find(at)), false});
             located.status = Fails(Outcome::NoPath);
             return located;
         }
