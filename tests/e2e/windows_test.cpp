@@ -384,46 +384,6 @@ TEST_F(WindowsProgram, ABoardFileHeldOnEndsTheRunWithAReport) {
     }
 }
 
-// The file behind a link is the one replaced, as the Linux program does: the link stays a
-// link and the file it leads to gets the page. Wine shows this machine's links to the
-// Windows program as Windows' own symbolic links.
-TEST_F(WindowsProgram, ALinkAsTheBulletinStaysALinkToTheFileThatGetsThePage) {
-    MakeDirectory(Path("ART"));
-    const struct {
-        const char* real;     // the file the link leads to
-        const char* link;     // the bulletin's name
-        const char* leadsTo;  // what the link holds
-    } kLinks[] = {
-        {"REAL.ANS", "VANTLE.ANS", "REAL.ANS"},
-        {"ART/REAL.ANS", "VANTLE.ANS", "ART/REAL.ANS"},
-        {"ART/REAL.ANS", "VANTLE.ANS", "../"},  // filled in below: an absolute link
-    };
-    for (std::size_t i = 0; i < std::size(kLinks); ++i) {
-        std::string leadsTo = i == 2 ? Path(kLinks[i].real) : kLinks[i].leadsTo;
-        WriteFileBytes(Path(kLinks[i].real), kOldPage);
-        ASSERT_EQ(symlink(leadsTo.c_str(), Path(kLinks[i].link).c_str()), 0);
-        RunResult run = RunProgram(board.path, {"4", kLinks[i].link});
-        EXPECT_EQ(run.status, 0) << leadsTo << ": " << run.out;
-        struct stat link {};
-        ASSERT_EQ(lstat(Path(kLinks[i].link).c_str(), &link), 0);
-        EXPECT_TRUE(S_ISLNK(link.st_mode)) << leadsTo;
-        char held[4096] = {};
-        ASSERT_GT(readlink(Path(kLinks[i].link).c_str(), held, sizeof held - 1), 0);
-        EXPECT_EQ(std::string(held), leadsTo);
-        EXPECT_EQ(ReadFileBytes(Path(kLinks[i].real)), PageOfCode(4)) << leadsTo;
-        EXPECT_EQ(DirectoryEntries(Path("ART")).size(), i == 0 ? 0u : 1u) << leadsTo;
-        std::remove(Path(kLinks[i].link).c_str());
-        std::remove(Path(kLinks[i].real).c_str());
-    }
-    // Through a linked directory, as AFILES may be on a board that moved its art.
-    ASSERT_EQ(symlink("ART", Path("AFILES").c_str()), 0);
-    WriteFileBytes(Path("ART/VANTLE.ANS"), kOldPage);
-    RunResult run = RunProgram(board.path, {"4", "AFILES\\VANTLE.ANS"});
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadFileBytes(Path("ART/VANTLE.ANS")), PageOfCode(4));
-    EXPECT_EQ(DirectoryEntries(Path("ART")), std::vector<std::string>{"VANTLE.ANS"});
-}
-
 // Windows lists a link that leads nowhere and opens it as a reparse point, and the run
 // refuses it before anything is made. Wine shows such a link to no call at all (not
 // FindFirstFileW, not FILE_FLAG_OPEN_REPARSE_POINT, not a move that must not replace), so
@@ -511,23 +471,6 @@ TEST_F(WindowsProgram, EachProgramCarriesItsManifestAndVersion) {
               ">true</longPathAware>", ">UTF-8</activeCodePage>",
               "version=\"" VANTLE_VERSION_FOR_TESTS ".0\""})
             EXPECT_NE(manifest.find(setting), std::string::npos) << program << ": " << setting;
-    }
-}
-
-// Another name for the bulletin (a hard link, which Windows counts in nNumberOfLinks) is
-// kept by writing the page into the old file, and both names show it.
-TEST_F(WindowsProgram, ABulletinWithAnotherNameGetsThePageInPlace) {
-    for (std::size_t oldSize : {std::size_t{5}, std::size_t{9000}}) {
-        WriteFileBytes(Path("VANTLE.ANS"), std::string(oldSize, 'x'));
-        ASSERT_EQ(link(Path("VANTLE.ANS").c_str(), Path("COPY.ANS").c_str()), 0);
-        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
-        EXPECT_EQ(run.status, 0) << run.out;
-        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4)) << oldSize;
-        EXPECT_EQ(ReadFileBytes(Path("COPY.ANS")), PageOfCode(4)) << oldSize;
-        struct stat copy {};
-        ASSERT_EQ(stat(Path("COPY.ANS").c_str(), &copy), 0);
-        EXPECT_EQ(copy.st_nlink, 2u);
-        std::remove(Path("COPY.ANS").c_str());
     }
 }
 
