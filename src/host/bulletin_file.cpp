@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/board_text.h"
-#include "host/device_names.h"
+#include "host/dos_names.h"
 #include "host/file_failure.h"
 #include "host/held_file_pauses.h"
 #include "host/host_calls.h"

@@ -140,7 +140,9 @@ TEST_P(Rights, EachRunnerMeetsTheRulesForIt) {
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number, ErrorNumber::AccessDenied) << failure->location;
     EXPECT_NE(failure->location.find(refusal), std::string::npos) << failure->location;
-    if (c.victim != nullptr) EXPECT_EQ(FakeBytes(c.victim), kOld);
+    if (c.victim != nullptr) {
+        EXPECT_EQ(FakeBytes(c.victim), kOld);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Rights,
@@ -362,9 +364,10 @@ TEST_F(Rules, TheRenameIsMadeLastingEvenWhereTheDirectoryCannotBeRead) {
         FakeSyncs(c.directory, c.fileSystem);
         std::optional<Failure> failure = Commit("VANTLE.ANS");
         EXPECT_EQ(static_cast<bool>(failure), c.fails) << LocationOf(failure);
-        if (failure)
+        if (failure) {
             EXPECT_NE(failure->location.find("; the page is written but not yet safe on disk"),
                       std::string::npos);
+        }
         EXPECT_EQ(FakeBytes("/board/VANTLE.ANS"), kNew);
     }
 }

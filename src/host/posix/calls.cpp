@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "host/clock.h"
+#include "host/program.h"
 #include "host/posix/errors.h"
 #include "host/posix/identity.h"
 #include "host/posix/name_walk.h"
@@ -92,15 +93,10 @@ Status ListDirectory(const std::string& name, std::vector<std::string>& entries)
     return {};
 }
 
-std::string CurrentDirectoryName() {
-    char path[PATH_MAX];
-    return getcwd(path, sizeof path) != nullptr ? path : ".";
-}
-
 // The name as it stands from the root: the current directory's, unless it starts there.
 std::string FullName(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
-    std::string here = CurrentDirectoryName();
+    std::string here = CurrentDirectory();
     if (name.empty() || name == ".") return here;
     return here == "/" ? "/" + name : here + "/" + name;
 }

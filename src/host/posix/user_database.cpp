@@ -11,91 +11,51 @@
 
 namespace {
 
-struct Account {
-    uid_t user;
-    gid_t group;
-    std::string name;
-};
-
-struct GroupEntry {
-    gid_t group;
-    std::vector<std::string> members;
-};
-
+// The user and group databases, entry by entry. A static program cannot load the C
+// library's name-service modules (one that links the shared C library crashes it), so it
+// reads the system's own files as their parsers do; any other asks the databases as the
+// system is set up to find them, as cron and su ask them.
 #ifdef VANTLE_STATIC_LIBC
-
-// A static program cannot load the C library's name-service modules (one that links the
-// shared C library crashes it), so it reads the system's own files as their parsers do.
-template <typename Each>
-void ForEachAccount(Each each) {
+struct Databases {
     std::FILE* users = std::fopen("/etc/passwd", "re");
-    if (users == nullptr) return;
-    while (const passwd* entry = fgetpwent(users))
-        if (!each(Account{entry->pw_uid, entry->pw_gid, entry->pw_name})) break;
-    std::fclose(users);
-}
-
-template <typename Each>
-void ForEachGroup(Each each) {
     std::FILE* groups = std::fopen("/etc/group", "re");
-    if (groups == nullptr) return;
-    while (const group* entry = fgetgrent(groups)) {
-        GroupEntry found{entry->gr_gid, {}};
-        for (char* const* member = entry->gr_mem; *member != nullptr; ++member)
-            found.members.emplace_back(*member);
-        if (!each(found)) break;
+    ~Databases() {
+        if (users != nullptr) std::fclose(users);
+        if (groups != nullptr) std::fclose(groups);
     }
-    std::fclose(groups);
-}
-
+    const passwd* NextUser() { return users != nullptr ? fgetpwent(users) : nullptr; }
+    const group* NextGroup() { return groups != nullptr ? fgetgrent(groups) : nullptr; }
+};
 #else
-
-// The databases as the system is set up to find them, as cron and su ask them.
-template <typename Each>
-void ForEachAccount(Each each) {
-    setpwent();
-    while (const passwd* entry = getpwent())
-        if (!each(Account{entry->pw_uid, entry->pw_gid, entry->pw_name})) break;
-    endpwent();
-}
-
-template <typename Each>
-void ForEachGroup(Each each) {
-    setgrent();
-    while (const group* entry = getgrent()) {
-        GroupEntry found{entry->gr_gid, {}};
-        for (char* const* member = entry->gr_mem; *member != nullptr; ++member)
-            found.members.emplace_back(*member);
-        if (!each(found)) break;
+struct Databases {
+    Databases() {
+        setpwent();
+        setgrent();
     }
-    endgrent();
-}
-
+    ~Databases() {
+        endpwent();
+        endgrent();
+    }
+    const passwd* NextUser() { return getpwent(); }
+    const group* NextGroup() { return getgrent(); }
+};
 #endif
 
-[[maybe_unused]] std::optional<Account> AccountOf(uid_t user) {
-    std::optional<Account> found;
-    ForEachAccount([&](const Account& account) {
-        if (account.user == user) found = account;
-        return !found;
-    });
-    return found;
+[[maybe_unused]] bool IsMember(const group& entry, const std::string& name) {
+    for (char* const* member = entry.gr_mem; *member != nullptr; ++member)
+        if (name == *member) return true;
+    return false;
 }
 
-std::optional<uid_t> UserNamed(const std::string& name) {
-    std::optional<uid_t> found;
-    ForEachAccount([&](const Account& account) {
-        if (account.name == name) found = account.user;
-        return !found;
-    });
-    return found;
+void AddOnce(std::vector<std::uint32_t>& groups, gid_t group) {
+    if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
 }
 
 }  // namespace
 
 #ifndef VANTLE_STATIC_LIBC
 
-// Every group of the user, as the system's name services know them, its own group first.
+// Every group the name services give the user, which may be more than they list.
 std::optional<UserEntry> FindUser(uid_t user) {
     const passwd* entry = getpwuid(user);
     if (entry == nullptr) return std::nullopt;
@@ -111,25 +71,25 @@ std::optional<UserEntry> FindUser(uid_t user) {
         // Too few places: the count is now how many it takes.
         groups.resize(std::max(static_cast<std::size_t>(count), groups.size() * 2));
     }
-    for (gid_t group : groups)
-        if (group != found.group) found.groups.push_back(group);
+    for (gid_t group : groups) AddOnce(found.groups, group);
     return found;
 }
 
 #else
 
 std::optional<UserEntry> FindUser(uid_t user) {
-    std::optional<Account> account = AccountOf(user);
-    if (!account) return std::nullopt;
-    UserEntry found{user, account->group, {account->group}};
-    ForEachGroup([&](const GroupEntry& entry) {
-        bool member = std::find(entry.members.begin(), entry.members.end(), account->name) !=
-                      entry.members.end();
-        if (member && std::find(found.groups.begin(), found.groups.end(), entry.group) ==
-                          found.groups.end())
-            found.groups.push_back(entry.group);
-        return true;
-    });
+    Databases databases;
+    std::string name;
+    std::optional<UserEntry> found;
+    while (const passwd* entry = databases.NextUser()) {
+        if (entry->pw_uid != user) continue;
+        found = UserEntry{user, entry->pw_gid, {entry->pw_gid}};
+        name = entry->pw_name;
+        break;
+    }
+    if (!found) return std::nullopt;
+    while (const group* entry = databases.NextGroup())
+        if (IsMember(*entry, name)) AddOnce(found->groups, entry->gr_gid);
     return found;
 }
 
@@ -141,21 +101,17 @@ bool GroupHoldsOthers(gid_t group, uid_t owner) {
     static std::map<std::pair<gid_t, uid_t>, bool> known;
     auto cached = known.find({group, owner});
     if (cached != known.end()) return cached->second;
-    bool others = false;
-    ForEachAccount([&](const Account& account) {
-        others = account.group == group && account.user != owner;
-        return !others;
-    });
-    if (!others)
-        ForEachGroup([&](const GroupEntry& entry) {
-            if (entry.group != group) return true;
-            for (const std::string& member : entry.members) {
-                std::optional<uid_t> user = UserNamed(member);
-                // A member the database cannot name could be anyone.
-                if (!user || *user != owner) others = true;
-            }
-            return !others;
-        });
-    known[{group, owner}] = others;
-    return others;
+    Databases databases;
+    std::string ownerName;
+    bool holds = false;
+    while (const passwd* entry = databases.NextUser()) {
+        if (entry->pw_uid == owner) ownerName = entry->pw_name;
+        else holds = holds || entry->pw_gid == group;
+    }
+    // Any member but the owner, whether the user database lists it or not.
+    while (const struct group* entry = databases.NextGroup())
+        for (char* const* member = entry->gr_mem; entry->gr_gid == group && *member != nullptr;
+             ++member)
+            holds = holds || ownerName != *member;
+    return known[{group, owner}] = holds;
 }

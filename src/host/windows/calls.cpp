@@ -8,13 +8,13 @@
 #include <algorithm>
 
 #include "host/clock.h"
+#include "host/dos_names.h"
 #include "host/windows/access.h"
 #include "host/windows/errors.h"
 #include "host/windows/file_identity.h"
 #include "host/windows/full_path.h"
 #include "host/windows/pending_bulletin.h"
 #include "host/windows/replace_calls.h"
-#include "host/windows/way_to.h"
 #include "host/windows/wide_text.h"
 
 namespace {
@@ -65,7 +65,7 @@ bool IsNotThere(DWORD error) {
 FileIdentity EntryIdentity(const std::wstring& directory) {
     // A separator at the end would have a link followed; a root needs its own.
     std::wstring name = directory;
-    if (name.size() > 1 && name.back() == L'\\' && !IsVolumeRoot(name)) name.pop_back();
+    if (name.size() > 1 && name.back() == L'\\' && !IsVolumeRoot(Narrow(name))) name.pop_back();
     DWORD error = 0;
     FileIdentity identity = IdentifyWide(name, error, FILE_FLAG_OPEN_REPARSE_POINT);
     // A device's name is no directory at all: the open of what is under it says so.
@@ -80,10 +80,10 @@ FileIdentity EntryIdentity(const std::wstring& directory) {
 
 // The directories a run goes through to reach `directory`, each with the one that holds it.
 void AddWay(const std::wstring& directory, std::vector<WayStep>& way) {
-    for (const std::wstring& step : DirectoriesOnTheWay(WithSeparator(directory))) {
-        std::wstring holder = ParentOf(step);
-        way.push_back({Narrow(step), EntryIdentity(step), Narrow(holder),
-                       holder.empty() ? FileIdentity{} : EntryIdentity(holder), false});
+    for (const std::string& step : DirectoriesOnTheWay(Narrow(WithSeparator(directory)))) {
+        std::string holder = ParentOf(step);
+        way.push_back({step, EntryIdentity(Widen(step)), holder,
+                       holder.empty() ? FileIdentity{} : EntryIdentity(Widen(holder)), false});
     }
     if (!way.empty()) way.back().last = true;
 }
@@ -134,7 +134,7 @@ std::wstring FileBehindName(const std::wstring& full, Located& located) {
     // Through the nearest directory that is there, so that a link on the way is followed
     // even where what comes after it is not there yet.
     for (std::wstring directory = DirectoryPart(full); !directory.empty();
-         directory = ParentOf(directory)) {
+         directory = Widen(ParentOf(Narrow(directory)))) {
         FoundFile behind = FileBehind(directory);
         if (behind.opened && behind.error != 0) return unnamed(behind.error);
         if (!behind.opened) continue;

@@ -1,4 +1,4 @@
-#include "host/device_names.h"
+#include "host/dos_names.h"
 
 #include <string>
 
@@ -61,4 +61,53 @@ bool IsBareNul(std::string_view name) {
 
 bool NamesAStream(std::string_view name) {
     return LastComponent(name).find(':') != std::string_view::npos;
+}
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view start) {
+    if (text.size() < start.size()) return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (Upper(text[i]) != Upper(start[i])) return false;
+    return true;
+}
+
+// Where the directories below the volume's root begin.
+std::size_t BelowTheRoot(const std::string& path) {
+    auto afterSeparators = [&](std::size_t from, int count) {
+        for (; count > 0; --count) {
+            from = path.find('\\', from);
+            if (from == std::string::npos) return path.size();
+            ++from;
+        }
+        return from;
+    };
+    if (StartsWith(path, "\\\\?\\UNC\\") || StartsWith(path, "\\\\.\\UNC\\"))
+        return afterSeparators(8, 2);
+    if (StartsWith(path, "\\\\?\\") || StartsWith(path, "\\\\.\\")) return afterSeparators(4, 1);
+    if (StartsWith(path, "\\\\")) return afterSeparators(2, 2);
+    return afterSeparators(0, 1);
+}
+
+}  // namespace
+
+bool IsVolumeRoot(const std::string& directory) {
+    return BelowTheRoot(directory) >= directory.size();
+}
+
+std::string ParentOf(const std::string& directory) {
+    if (IsVolumeRoot(directory)) return {};
+    std::size_t end = directory.find_last_of('\\', directory.size() - 2);
+    return directory.substr(0, end + 1);
+}
+
+std::vector<std::string> DirectoriesOnTheWay(const std::string& directory) {
+    std::vector<std::string> steps;
+    for (std::size_t end = BelowTheRoot(directory); end < directory.size(); end += 1) {
+        end = directory.find('\\', end);
+        if (end == std::string::npos) break;
+        steps.push_back(directory.substr(0, end + 1));
+    }
+    if (steps.empty() || steps.back() != directory) steps.push_back(directory);
+    return steps;
 }
