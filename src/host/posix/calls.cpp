@@ -27,8 +27,8 @@
 
 namespace {
 
-// The signal mask from before the hold.
-sigset_t heldFrom;
+// The signals held from before the hold.
+SignalSet heldFrom;
 
 int Fd(HostFile file) { return static_cast<int>(file); }
 
@@ -227,13 +227,10 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
     return status;
 }
 
-void HoldInterrupts() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &heldFrom);
-}
+// Every signal the system delivers, not only those the C library would hold.
+void HoldInterrupts() { HoldSignals(EverySignal(), heldFrom); }
 
-void ReleaseInterrupts() { sigprocmask(SIG_SETMASK, &heldFrom, nullptr); }
+void ReleaseInterrupts() { SetHeldSignals(heldFrom); }
 
 // Whether the run, begun as root, has taken a user's identity.
 bool tookIdentity = false;
