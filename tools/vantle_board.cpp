@@ -8,6 +8,7 @@
 
 #include "board_report.h"
 #include "data/error_number.h"
+#include "data/shown_text.h"
 #include "host/console.h"
 #include "host/program.h"
 
@@ -27,13 +28,15 @@ int RunVantleBoard(const std::vector<std::string>& arguments) {
     }
     if (!first.empty()) {
         if (std::optional<Failure> failure = EnterDirectory(first)) {
-            std::fprintf(stderr, "vantle-board: cannot %s\n", failure->location.c_str());
+            std::fprintf(stderr, "vantle-board: cannot %s\n",
+                         ShownText(failure->location, TextKind::Host).c_str());
             return ExitStatusOf(failure->number);
         }
     }
     // It only reads, but a root run would show root's files wherever the board's links lead.
     if (std::optional<Failure> failure = ActAsBoardOwner()) {
-        std::fprintf(stderr, "vantle-board: cannot %s\n", failure->location.c_str());
+        std::fprintf(stderr, "vantle-board: cannot %s\n",
+                     ShownText(failure->location, TextKind::Host).c_str());
         return ExitStatusOf(failure->number);
     }
     std::ostringstream report;

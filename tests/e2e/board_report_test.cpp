@@ -17,13 +17,15 @@ RunOptions Inspector() {
     return options;
 }
 
-// The report with "<board>" for the board's directory. The Windows program names paths
-// with backslashes, which become slashes as on every other host.
+// The report with "<board>" for the board's directory, as every other host writes it. The
+// Windows program names paths with backslashes, which its report doubles: they become
+// slashes.
 std::string WithoutDirectory(std::string text, const std::string& directory) {
-    std::string named = AsProgramSeesIt(directory);
+    std::string named = Reported(AsProgramSeesIt(directory));
     for (std::size_t at; (at = text.find(named)) != std::string::npos;)
         text.replace(at, named.size(), "<board>");
-    if (TestingWindowsProgram()) std::replace(text.begin(), text.end(), '\\', '/');
+    if (!TestingWindowsProgram()) return text;
+    for (std::size_t at; (at = text.find("\\\\")) != std::string::npos;) text.replace(at, 2, "/");
     return text;
 }
 
@@ -43,6 +45,38 @@ TEST(BoardReport, DirectoryAsArgument) {
     RunResult there = RunProgram("/", {temp.path}, Inspector());
     EXPECT_EQ(there.status, 0);
     EXPECT_EQ(there.out, here.out);
+}
+
+// The board's directory is a name like any other: one that holds a terminal's controls
+// neither retitles nor clears the terminal of whoever looks at the board.
+TEST(BoardReport, ShowsTheBoardsDirectoryAsAName) {
+    // A Windows name holds no byte below 32, but the 8-bit controls as characters it may.
+    bool windows = TestingWindowsProgram();
+    std::string name = windows ? "evil\xC2\x9B"
+                                 "2J\x7F"
+                               : "evil\x1b]2;PWNED\x07\x1b[2J\x9b"
+                                 "2J\xC2\x9B"
+                                 "2J";
+    std::string shown =
+        windows ? "evil\\xc2\\x9b2J\\x7f" : "evil\\x1b]2;PWNED\\x07\\x1b[2J\\x9b2J\\xc2\\x9b2J";
+    TempDir temp;
+    std::string board = temp.path + "/" + name;
+    WriteBoard(board, SampleBoardFiles());
+    std::string place = Reported(AsProgramSeesIt(temp.path) + (windows ? "\\" : "/")) + shown;
+    RunResult report = RunProgram(board, {}, Inspector());
+    EXPECT_EQ(report.status, 0) << report.out;
+    EXPECT_EQ(report.out.rfind("What vantle reads from the board in " + place + "\n", 0), 0u)
+        << report.out;
+    EXPECT_NE(report.out.find("\nStatus.Dat: " + place), std::string::npos) << report.out;
+    RunResult missing = RunProgram(temp.path, {AsProgramSeesIt(board) + "-gone"}, Inspector());
+    EXPECT_EQ(missing.status, 2) << missing.err;
+    EXPECT_NE(missing.err.find("vantle-board: cannot enter " + place + "-gone"), std::string::npos)
+        << missing.err;
+    for (const std::string& text : {report.out, missing.err})
+        for (char byte : text)
+            EXPECT_TRUE(byte == '\n' || byte == '\r' ||
+                        (static_cast<unsigned char>(byte) >= 32 && byte != '\x7f'))
+                << text;
 }
 
 struct DefectCase {
@@ -90,8 +124,8 @@ const DefectCase kDefects[] = {
      2,
      "! open \\r\\nvantle would write\\x1b[2JLaston.Dat: No such file or directory; vantle "
      "ends with error 2",
-     // (the Windows finding is compared with its backslashes as slashes)
-     "! open /r/nvantle would write/x1b[2JLaston.Dat: {123}; vantle ends with error 3", 3},
+     // (the Windows finding is compared with its paths' backslashes as slashes)
+     "! open \\r\\nvantle would write\\x1b[2JLaston.Dat: {123}; vantle ends with error 3", 3},
     {"board name length byte above 80",
      [](const std::string& b) { EditFile(b + "/Status.Dat", [](std::string& s) { s[560] = 90; }); },
      0,
@@ -165,15 +199,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoardDefect, testing::ValuesIn(kDefects),
                          });
 
 // A board's text is code page 437, shown byte by byte; the host's path is the host's text,
-// whose characters are shown as they are. In both, a byte that is no character is \xHH and
-// a backslash that would read as an escape is doubled.
+// whose characters are shown as they are. In both, a byte that is no character is \xhh and
+// every backslash of the text is doubled.
 TEST(BoardReport, ShowsBoardTextByteByByteAndTheHostPathAsText) {
     if (TestingWindowsProgram()) GTEST_SKIP() << "Windows makes its own host path; its own test";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     EditStatus(temp.path, [](StatusRecord& s) { s.dataPath = "Br\xC3\xA4\\xfer\x84\\"; });
     RunResult report = RunProgram(temp.path, {}, Inspector());
-    EXPECT_NE(report.out.find("  dataPath     \"Br\\xC3\\xA4\\\\xfer\\x84\\\"\n"),
+    EXPECT_NE(report.out.find("  dataPath     \"Br\\xc3\\xa4\\\\xfer\\x84\\\\\"\n"),
               std::string::npos)
         << report.out;
     EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4/xfer\\x84/\"\n"), std::string::npos)

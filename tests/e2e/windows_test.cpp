@@ -326,8 +326,8 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
           "\\\\.\\PhysicalDrive0", "\\\\.\\C:", "\\\\?\\C:", "\\\\?\\GLOBALROOT\\Device\\Null"}) {
         RunResult run = RunProgram(board.path, {"4", name});
         EXPECT_EQ(run.status, 5) << name;
-        EXPECT_EQ(run.out,
-                  std::string("Runtime error 005 at create ") + name + ": names a device.\r\n");
+        EXPECT_EQ(run.out, Reported(std::string("Runtime error 005 at create ") + name +
+                                    ": names a device.\r\n"));
         EXPECT_EQ(Entries(), kBoard) << name;
         EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{}) << name;
     }
@@ -576,17 +576,16 @@ TEST_F(WindowsProgram, AMappingThatRefusesTheResizeLeavesTheOldPageWhole) {
 }
 
 // vantle-board shows the host's path as text: code page 437's a-umlaut as the character
-// it is, and, there and in the board's own text, a backslash that could be taken for an
-// escape doubled. Wine's console is not
+// it is, and, there and in the board's own text, every backslash doubled. Wine's console is not
 // one here, so the bytes are UTF-8; a console gets them as its own characters.
 TEST_F(WindowsProgram, TheBoardReportShowsTheHostPathAsText) {
     EditStatus(board.path, [](StatusRecord& status) { status.dataPath = "Br\x84tt\\xfer\\"; });
     RunOptions inspector;
     inspector.program = TestBoardProgram();
     RunResult report = RunProgram(board.path, {}, inspector);
-    EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4tt\\\\xfer\\\"\n"), std::string::npos)
+    EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4tt\\\\xfer\\\\\"\n"), std::string::npos)
         << report.out;
-    EXPECT_NE(report.out.find("dataPath     \"Br\\x84tt\\\\xfer\\\""), std::string::npos)
+    EXPECT_NE(report.out.find("dataPath     \"Br\\x84tt\\\\xfer\\\\\""), std::string::npos)
         << report.out;
 }
 
@@ -623,9 +622,9 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
     RunResult run = RunProgram(board.path, {"4", "AFILES\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out,
-              "Runtime error 005 at create AFILES\\VANTLE.ANS: this run is an elevated "
-              "administrator, and another user can change the bulletin's directory; run it "
-              "as the board's own user.\r\n");
+              Reported("Runtime error 005 at create AFILES\\VANTLE.ANS: this run is an elevated "
+                       "administrator, and another user can change the bulletin's directory; "
+                       "run it as the board's own user.\r\n"));
     EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{});
 
     // A link another user put there is theirs to aim anywhere: it is never followed.
@@ -646,19 +645,21 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
     run = RunProgram(board.path, {"4", "PUB\\SUB\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out,
-              "Runtime error 005 at create PUB\\SUB\\VANTLE.ANS: this run is an elevated "
-              "administrator, and another user can change " +
-                  onWindows(Path("PUB")) +
-                  " on the way to the bulletin's directory; run it as the board's own user.\r\n");
+              Reported("Runtime error 005 at create PUB\\SUB\\VANTLE.ANS: this run is an elevated "
+                       "administrator, and another user can change " +
+                       onWindows(Path("PUB")) +
+                       " on the way to the bulletin's directory; run it as the board's own "
+                       "user.\r\n"));
     MakeDirectory(elsewhere.path + "/open");
     MakeDirectory(elsewhere.path + "/open/inner");
     ASSERT_EQ(chmod((elsewhere.path + "/open").c_str(), 0777), 0);
     ASSERT_EQ(symlink((elsewhere.path + "/open/inner").c_str(), Path("LINKED").c_str()), 0);
     run = RunProgram(board.path, {"4", "LINKED\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
-    EXPECT_NE(run.out.find("another user can change " + onWindows(elsewhere.path + "/open") +
-                           " on the way to the bulletin's directory"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find(Reported("another user can change " + onWindows(elsewhere.path + "/open") +
+                              " on the way to the bulletin's directory")),
+        std::string::npos)
         << run.out;
     EXPECT_EQ(DirectoryEntries(elsewhere.path + "/open/inner"), std::vector<std::string>{});
     std::string dataPath;
@@ -668,10 +669,10 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
     });
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
-    EXPECT_NE(run.out.find("at open PUB\\SUB\\Laston.Dat: this run is an elevated administrator, "
-                           "and another user can change " +
-                           onWindows(Path("PUB")) +
-                           " on the way to the directory of PUB\\SUB\\Laston.Dat"),
+    EXPECT_NE(run.out.find(Reported("at open PUB\\SUB\\Laston.Dat: this run is an elevated "
+                                    "administrator, and another user can change " +
+                                    onWindows(Path("PUB")) +
+                                    " on the way to the directory of PUB\\SUB\\Laston.Dat")),
               std::string::npos)
         << run.out;
     EditStatus(board.path, [&](StatusRecord& status) { status.dataPath = dataPath; });
@@ -751,8 +752,9 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
                   0);
     run = RunProgram(inOpen, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5) << run.out;
-    EXPECT_NE(run.out.find("at open ..\\Laston.Dat: this run is an elevated administrator"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find(Reported("at open ..\\Laston.Dat: this run is an elevated administrator")),
+        std::string::npos)
         << run.out;
     WriteBoard(open + "/other", SampleBoardFiles());
     ASSERT_EQ(symlink((open + "/other/DATA").c_str(), Path("LINKED").c_str()), 0);
@@ -775,7 +777,8 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
     ASSERT_EQ(symlink((deep + "/DATA").c_str(), Path("LINKED").c_str()), 0);
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5) << run.out;
-    EXPECT_NE(run.out.find("the file LINKED\\Laston.Dat leads to has no name"), std::string::npos)
+    EXPECT_NE(run.out.find(Reported("the file LINKED\\Laston.Dat leads to has no name")),
+              std::string::npos)
         << run.out;
 }
 
@@ -798,13 +801,14 @@ TEST_F(WindowsProgram, ALinkToTheNameOfADeviceIsRefused) {
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
     RunResult run = RunProgram(board.path, {"4", "Q:\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, WithSystemMessages("Runtime error 003 at create Q:\\VANTLE.ANS: {3}.\r\n"));
+    EXPECT_EQ(run.out,
+              WithSystemMessages(Reported("Runtime error 003 at create Q:\\VANTLE.ANS: {3}.\r\n")));
 
     EditStatus(board.path, [](StatusRecord& status) { status.dataPath = "Q:\\BBS\\DATA\\"; });
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out,
-              WithSystemMessages("Runtime error 003 at open Q:\\BBS\\DATA\\Laston.Dat: {3}.\r\n"));
+    EXPECT_EQ(run.out, WithSystemMessages(Reported(
+                           "Runtime error 003 at open Q:\\BBS\\DATA\\Laston.Dat: {3}.\r\n")));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA", "Status.Dat"}));
 }
 
@@ -836,8 +840,9 @@ TEST_F(WindowsProgram, ABoardInADirectoryWithAUnicodeName) {
     inspector.program = TestBoardProgram();
     RunResult report = RunProgram(directory, {}, inspector);
     EXPECT_EQ(report.status, 0);
-    EXPECT_EQ(report.out.rfind(
-                  "What vantle reads from the board in " + AsProgramSeesIt(directory) + "\n", 0),
+    EXPECT_EQ(report.out.rfind("What vantle reads from the board in " +
+                                   Reported(AsProgramSeesIt(directory)) + "\n",
+                               0),
               0u)
         << report.out;
 }
@@ -883,8 +888,8 @@ TEST_F(WindowsProgram, AMissingFileOnAFullPathIsNamedAsStored) {
     std::remove(Path("DATA/Zlog.Dat").c_str());
     RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out,
-              WithSystemMessages("Runtime error 002 at open " + data + "Zlog.Dat: {2}.\r\n"));
+    EXPECT_EQ(run.out, WithSystemMessages(
+                           Reported("Runtime error 002 at open " + data + "Zlog.Dat: {2}.\r\n")));
 }
 
 }  // namespace

@@ -162,6 +162,12 @@ std::string AsProgramSeesIt(const std::string& path) {
     return windows;
 }
 
+std::string Reported(const std::string& text) {
+    std::string reported;
+    for (char c : text) reported += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return reported;
+}
+
 namespace {
 
 struct Command {

@@ -72,6 +72,9 @@ bool TestingWindowsProgram();
 // A path of this machine as the program under test names it: Wine's drive Z: is "/".
 std::string AsProgramSeesIt(const std::string& path);
 
+// A text without control bytes as reports show it: every backslash written twice.
+std::string Reported(const std::string& text);
+
 struct RunOptions {
     std::string program = TestProgram();  // or TestBoardProgram()
     // What runs the program; empty: it runs by itself. It is given the test's own WINE* and

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/board_text.h"
+#include "data/shown_text.h"
 #include "host/posix_zone.h"
 
 namespace {
@@ -88,7 +88,8 @@ std::optional<std::string> TimeZoneRefusal() {
     // Not inside a character: back over the bytes that continue one.
     while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut;
-    std::string shown = ShownName(text.substr(0, cut)) + (cut < text.size() ? "..." : "");
+    std::string shown =
+        ShownText(text.substr(0, cut), TextKind::Host) + (cut < text.size() ? "..." : "");
     return "TZ=" + shown +
            " is no zone this program can apply exactly: give an offset such as UTC0 or "
            "EST5, with daylight rules such as EST5EDT,M3.2.0,M11.1.0, or leave TZ unset "
