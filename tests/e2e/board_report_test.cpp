@@ -18,15 +18,27 @@ RunOptions Inspector() {
 }
 
 // The report with "<board>" for the board's directory, as every other host writes it. The
-// Windows program names paths with backslashes, which its report doubles: they become
-// slashes.
+// Windows program names paths with backslashes, which its report doubles, and ends its
+// lines in CR LF: they become slashes and LF.
 std::string WithoutDirectory(std::string text, const std::string& directory) {
     std::string named = Reported(AsProgramSeesIt(directory));
     for (std::size_t at; (at = text.find(named)) != std::string::npos;)
         text.replace(at, named.size(), "<board>");
     if (!TestingWindowsProgram()) return text;
-    for (std::size_t at; (at = text.find("\\\\")) != std::string::npos;) text.replace(at, 2, "/");
-    return text;
+    std::string plain;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "\\\\") == 0) {
+            plain += '/';
+            ++at;
+        } else if (text.compare(at, 2, "\r\n") == 0) {
+            plain += '\n';
+            ++at;
+        } else {
+            EXPECT_NE(text[at], '\n') << "a line ends in LF alone at byte " << at;
+            plain += text[at];
+        }
+    }
+    return plain;
 }
 
 TEST(BoardReport, SampleBoardInFull) {
@@ -65,7 +77,9 @@ TEST(BoardReport, ShowsTheBoardsDirectoryAsAName) {
     std::string place = Reported(AsProgramSeesIt(temp.path) + (windows ? "\\" : "/")) + shown;
     RunResult report = RunProgram(board, {}, Inspector());
     EXPECT_EQ(report.status, 0) << report.out;
-    EXPECT_EQ(report.out.rfind("What vantle reads from the board in " + place + "\n", 0), 0u)
+    EXPECT_EQ(
+        report.out.rfind("What vantle reads from the board in " + place + InProgramLines("\n"), 0),
+        0u)
         << report.out;
     EXPECT_NE(report.out.find("\nStatus.Dat: " + place), std::string::npos) << report.out;
     RunResult missing = RunProgram(temp.path, {AsProgramSeesIt(board) + "-gone"}, Inspector());
@@ -172,12 +186,12 @@ TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
     RunResult report = RunProgram(temp.path, {}, Inspector());
     bool onWindows = TestingWindowsProgram();
     EXPECT_EQ(report.status, onWindows && c.windowsStatus >= 0 ? c.windowsStatus : c.status);
-    for (char byte : report.out)  // names are shown, never obeyed
+    std::string text = WithoutDirectory(report.out, temp.path);
+    for (char byte : text)  // names are shown, never obeyed
         EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 32) << report.out;
     bool windows = TestingWindowsProgram() && !c.windowsFinding.empty();
     std::string finding = windows ? WithSystemMessages(c.windowsFinding) : c.finding;
-    EXPECT_NE(WithoutDirectory(report.out, temp.path).find(finding + "\n"), std::string::npos)
-        << report.out;
+    EXPECT_NE(text.find(finding + "\n"), std::string::npos) << report.out;
     TempDir out;
     RunResult vantle = RunProgram(temp.path, {"1", out.path + "/page"});
     EXPECT_EQ(vantle.status, report.status) << vantle.out;
@@ -187,7 +201,7 @@ TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
         std::string location = vantle.out.substr(prefix.size() + 3 + at.size());
         location = location.substr(0, location.size() - 3);  // ".\r\n"
         EXPECT_NE(report.out.find("! " + location + "; vantle ends with error " +
-                                  std::to_string(vantle.status) + "\n"),
+                                  std::to_string(vantle.status) + InProgramLines("\n")),
                   std::string::npos)
             << report.out;
     }
@@ -219,8 +233,8 @@ TEST(BoardReport, VersionIsVantlesVersion) {
     RunResult inspector = RunProgram(temp.path, {"--version"}, Inspector());
     RunResult vantle = RunProgram(temp.path, {"--version"});
     EXPECT_EQ(inspector.status, 0);
-    EXPECT_EQ(inspector.out, "vantle-board " VANTLE_VERSION_FOR_TESTS "\n");
-    EXPECT_EQ(vantle.out, "vantle " VANTLE_VERSION_FOR_TESTS "\n");
+    EXPECT_EQ(inspector.out, InProgramLines("vantle-board " VANTLE_VERSION_FOR_TESTS "\n"));
+    EXPECT_EQ(vantle.out, InProgramLines("vantle " VANTLE_VERSION_FOR_TESTS "\n"));
 }
 
 }  // namespace
@@ -235,8 +249,9 @@ TEST(BoardReport, HugeLastCallersFileIsCountedNotRead) {
     TruncateFile(temp.path + "/DATA/Laston.Dat", 2000000LL * 74);
     RunResult report = RunProgram(temp.path, {}, Inspector());
     EXPECT_EQ(report.status, 0) << report.out;
-    EXPECT_NE(report.out.find("\n  100  number 0, userName \"\"\n  and 1999900 more\n"),
-              std::string::npos)
+    EXPECT_NE(
+        report.out.find(InProgramLines("\n  100  number 0, userName \"\"\n  and 1999900 more\n")),
+        std::string::npos)
         << report.out.substr(0, 2000);
     EXPECT_LT(report.out.size(), 20000u);
 

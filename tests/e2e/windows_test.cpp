@@ -583,7 +583,8 @@ TEST_F(WindowsProgram, TheBoardReportShowsTheHostPathAsText) {
     RunOptions inspector;
     inspector.program = TestBoardProgram();
     RunResult report = RunProgram(board.path, {}, inspector);
-    EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4tt\\\\xfer\\\\\"\n"), std::string::npos)
+    EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4tt\\\\xfer\\\\\"\r\n"),
+              std::string::npos)
         << report.out;
     EXPECT_NE(report.out.find("dataPath     \"Br\\x84tt\\\\xfer\\\\\""), std::string::npos)
         << report.out;
@@ -841,7 +842,7 @@ TEST_F(WindowsProgram, ABoardInADirectoryWithAUnicodeName) {
     RunResult report = RunProgram(directory, {}, inspector);
     EXPECT_EQ(report.status, 0);
     EXPECT_EQ(report.out.rfind("What vantle reads from the board in " +
-                                   Reported(AsProgramSeesIt(directory)) + "\n",
+                                   Reported(AsProgramSeesIt(directory)) + "\r\n",
                                0),
               0u)
         << report.out;

@@ -162,6 +162,13 @@ std::string AsProgramSeesIt(const std::string& path) {
     return windows;
 }
 
+std::string InProgramLines(const std::string& text) {
+    if (!TestingWindowsProgram()) return text;
+    std::string lines;
+    for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return lines;
+}
+
 std::string Reported(const std::string& text) {
     std::string reported;
     for (char c : text) reported += c == '\\' ? std::string("\\\\") : std::string(1, c);

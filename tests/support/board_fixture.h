@@ -72,6 +72,9 @@ bool TestingWindowsProgram();
 // A path of this machine as the program under test names it: Wine's drive Z: is "/".
 std::string AsProgramSeesIt(const std::string& path);
 
+// Text whose lines end in LF as the program under test writes it: with CR LF on Windows.
+std::string InProgramLines(const std::string& text);
+
 // A text without control bytes as reports show it: every backslash written twice.
 std::string Reported(const std::string& text);
 

@@ -29,9 +29,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
-// A POSIX stream never changes a byte.
-void PrepareReportStreams() {}
-
 std::string ProgramPath() {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path);
