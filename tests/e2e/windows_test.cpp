@@ -15,6 +15,8 @@
 
 #include "board_fixture.h"
 #include "golden.h"
+#include "page_lines.h"
+#include "reference_clock.h"
 #include "windows_program.h"
 
 namespace {
@@ -140,6 +142,19 @@ const ZoneCase kZoneCases[] = {
     {"TZ=XST3XDT,59,300", "SOURCE_DATE_EPOCH=1709175600", 0},
     {"TZ=XST3XDT,59,300", "SOURCE_DATE_EPOCH=1709172000", 0},
     {"TZ=XST3XDT2,0/0,J365/25", "SOURCE_DATE_EPOCH=1719835200", 0},
+    // The turn of 1970, and daylight time before it, north and south.
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-1", 0},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-15854400", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=-39601", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=-15854400", 0},
+    // The first second of the year 1, and the one before, in zones west and east.
+    {"TZ=UTC", "SOURCE_DATE_EPOCH=-62135596800", 0},
+    {"TZ=UTC", "SOURCE_DATE_EPOCH=-62135596801", 1},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-62135578800", 0},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-62135578801", 1},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=-62135636400", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=-62135636401", 1},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-62119915200", 0},
 };
 
 TEST_F(WindowsProgram, TimeInAZoneIsTheLinuxProgramsTime) {
@@ -239,6 +254,69 @@ TEST_F(WindowsProgram, WithoutTZTheSystemZoneIsShown) {
     native.environment = options.environment;
     ASSERT_EQ(RunProgram(board.path, {"4", "LINUX.ANS"}, native).status, 0);
     EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), ReadFileBytes(Path("LINUX.ANS")));
+}
+
+// Wine takes its zone from the TZ it starts with; the helper then takes TZ away from the
+// program, which gets Windows' zone. The clock line at the instant, or the run's status.
+struct WindowsZoneRun {
+    int status = -1;
+    std::string time, date, err;
+};
+
+WindowsZoneRun RunInWindowsZone(const std::string& board, const std::string& unixZone,
+                                const std::string& epoch) {
+    RunOptions options;
+    options.program = TestHelper();
+    options.environment = {"TZ=" + unixZone};
+    if (!epoch.empty()) options.environment.push_back("SOURCE_DATE_EPOCH=" + epoch);
+    RunResult run = RunProgram(
+        board, {"without-tz", AsProgramSeesIt(TestProgram()), "4", "VANTLE.ANS"}, options);
+    WindowsZoneRun result{run.status, "", "", run.err + run.out};
+    if (run.status != 0) return result;
+    std::string clock = PageLines(ReadFileBytes(board + "/VANTLE.ANS"))[1];
+    result.time = clock.substr(0, 17);
+    result.date = clock.substr(clock.find("Date: "));
+    return result;
+}
+
+// Wine keeps no key and no years for Lord Howe Island's zone, whose daylight time is half
+// an hour; the run takes the rules Windows has for now, and never shows a zero date.
+TEST_F(WindowsProgram, AZoneWindowsKeepsNoYearsForHasTheRulesOfNow) {
+    // Standard time, where Wine's rules are the zone's own.
+    WindowsZoneRun run = RunInWindowsZone(board.path, "Australia/Lord_Howe", "1719835200");
+    ReferenceTime reference = ReferenceTimeAt("Australia/Lord_Howe", 1719835200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.time, reference.time);
+    EXPECT_EQ(run.date, reference.date);
+
+    std::int64_t before = std::time(nullptr);
+    run = RunInWindowsZone(board.path, "Australia/Lord_Howe", "");
+    std::int64_t after = std::time(nullptr);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.date, "Date: 0/00/0");
+    EXPECT_TRUE(run.date == ReferenceTimeAt("Australia/Lord_Howe", before).date ||
+                run.date == ReferenceTimeAt("Australia/Lord_Howe", after).date)
+        << run.date;
+}
+
+// Windows' time begins in 1601; before it, and as far back as the year 1, its zone keeps
+// the earliest rules Windows has for it, Central Europe's here.
+TEST_F(WindowsProgram, WindowsOwnZoneKeepsItsEarliestRulesBackToTheYear1) {
+    const std::string rules = "CET-1CEST,M3.5.0,M10.5.0/3";
+    std::int64_t year1 = ReferenceYearBegins(rules, 1);
+    for (std::int64_t instant : {std::int64_t{-1}, std::int64_t{-15854400}, year1,
+                                 year1 + 181 * 86400 + 43200, std::int64_t{1719835200}}) {
+        WindowsZoneRun run = RunInWindowsZone(board.path, "Europe/Berlin", std::to_string(instant));
+        ReferenceTime reference = ReferenceTimeAt(rules, instant);
+        ASSERT_EQ(run.status, 0) << instant << ": " << run.err;
+        EXPECT_EQ(run.time, reference.time) << instant;
+        EXPECT_EQ(run.date, reference.date) << instant;
+    }
+    WindowsZoneRun before =
+        RunInWindowsZone(board.path, "Europe/Berlin", std::to_string(year1 - 1));
+    EXPECT_EQ(before.status, 1);
+    EXPECT_NE(before.err.find(": " + std::to_string(year1) + " to "), std::string::npos)
+        << before.err;
 }
 
 TEST_F(WindowsProgram, AReaderThatLetsGoWhileTheRunWaitsIsWaitedFor) {
