@@ -107,7 +107,9 @@ TracedRun UnderStrace(const std::vector<std::string>& trace,
 int TracedProgramOf(int tracer);
 
 // Runs the built program (vantle unless the options say) in `directory` with
-// `arguments`, standard input closed.
+// `arguments`, standard input closed. A command that would start a native (ELF) program
+// through Wine, however it is wrapped, is refused with an exception before it starts: such
+// a run tests nothing of the Windows program, and fails now and then as if it were one.
 RunResult RunProgram(const std::string& directory, const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
 
