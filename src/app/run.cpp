@@ -100,7 +100,7 @@ int RunVantle(const std::vector<std::string>& arguments) {
     CommandLine command = ParseCommandLine(afterName);
     if (command.request == Request::ShowHelp) {
         Console help = ConsoleOn(Stream::Output);  // asked for, so where the answer goes
-        help.color = false;                        // text to read, or to keep
+        help.color = false;                         // text to read, or to keep
         WriteHelp(help, ThisHost());
         return Show(help, 0);
     }
