@@ -24,10 +24,24 @@ void WriteConsoleLine(Console& console, std::string_view text) {
 
 bool ShowOnConsole(Console& console, Priority priority) {
     if (console.color && !console.text.empty()) console.text += "\x1b[0m";
-    bool shown = WriteToStream(
-        console.stream, console.journal ? WithPriority(console.text, priority) : console.text);
+    std::string lines = WithHostLineEnds(console.text);
+    bool shown =
+        WriteToStream(console.stream, console.journal ? WithPriority(lines, priority) : lines);
     console.text.clear();
     return shown;
+}
+
+std::string WithHostLineEnds(std::string_view text) {
+    std::string_view end = LineEnd();
+    std::string ended;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        bool lineFeed = text[at] == '\n' && (at == 0 || text[at - 1] != '\r');
+        if (lineFeed)
+            ended += end;
+        else
+            ended += text[at];
+    }
+    return ended;
 }
 
 Priority PriorityOfRun(int exitStatus) {

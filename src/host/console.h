@@ -15,6 +15,10 @@ bool WantsColor(Stream stream);
 // Whether the stream is systemd's journal, as JOURNAL_STREAM names it.
 bool IsJournal(Stream stream);
 
+// How a line of text ends on this host, on a console and in a file alike: CR LF on Windows,
+// whose programs take a line feed alone for no line end, LF on a POSIX host.
+std::string_view LineEnd();
+
 // Writes all of `text`, as far as the stream takes it; false when it refused some. The
 // console is not the job, so a caller may go on as if it had been written.
 bool WriteToStream(Stream stream, std::string_view text);

@@ -33,10 +33,13 @@ TEST(DosBoard, GivesThePageOfTheSameBoardWithTheUsualNames) {
 }
 
 TEST(DosBoard, BoardReportShowsTheDirectoryThePathLeadsTo) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP()
+            << "POSIX only: DOS paths under an emulator; the Windows table reads them as DOS does";
     TempDir dos;
     std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\"));
     RunOptions options;
-    options.program = VANTLE_BOARD_BINARY;
+    options.program = TestBoardProgram();
     RunResult run = RunProgram(main, {}, options);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("\n               in the directory: " + main + "/Data/\n"),

@@ -31,6 +31,8 @@ bool IsJournal(Stream stream) {
     return fstat(HandleOf(stream), &info) == 0 && info.st_dev == device && info.st_ino == inode;
 }
 
+std::string_view LineEnd() { return "\n"; }
+
 bool WriteToStream(Stream stream, std::string_view text) {
     while (!text.empty()) {
         ssize_t wrote = write(HandleOf(stream), text.data(), text.size());

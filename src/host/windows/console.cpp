@@ -74,6 +74,8 @@ bool WantsColor(Stream stream) {
 // systemd's journal is no Windows thing.
 bool IsJournal(Stream) { return false; }
 
+std::string_view LineEnd() { return "\r\n"; }
+
 // A run from the Task Scheduler has no console, and its banner goes nowhere; the caller
 // decides whether that matters.
 bool WriteToStream(Stream stream, std::string_view text) {
