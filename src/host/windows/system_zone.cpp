@@ -98,17 +98,6 @@ PosixZone PosixZoneOf(const TIME_ZONE_INFORMATION& rules) {
     return zone;
 }
 
-ClockReading TimeInZone(const PosixZone& zone, std::int64_t instant) {
-    std::int64_t local = instant + OffsetEastAt(zone, instant);
-    std::int64_t days = (local >= 0 ? local : local - 86399) / 86400;
-    std::int64_t year = 0;
-    int month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
-    auto second = static_cast<int>(local - days * 86400);
-    return ClockReading{static_cast<int>(year), month,      day, second / 3600,
-                        second / 60 % 60,       second % 60};
-}
-
 Result<ClockReading> SystemZoneTimeAt(const SystemZoneCalls& calls, std::int64_t instant) {
     if (instant >= kWindowsTimeBegins) return ByWindows(calls, instant);
     Result<TIME_ZONE_INFORMATION> earliest = RulesFor(calls, kEarliestYear);

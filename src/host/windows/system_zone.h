@@ -29,6 +29,3 @@ Result<ClockReading> SystemZoneTimeAt(const SystemZoneCalls& calls, std::int64_t
 // Mm.w.d, and one with a year, which Windows keeps for a single year, is the same day of
 // the year every year.
 PosixZone PosixZoneOf(const TIME_ZONE_INFORMATION& rules);
-
-// The instant in a zone of the POSIX form.
-ClockReading TimeInZone(const PosixZone& zone, std::int64_t instant);
