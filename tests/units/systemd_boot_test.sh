@@ -47,7 +47,8 @@ fi
 
 # The package to upgrade from: built at the last commit whose service read a settings file
 # named by the escaped instance, directly in /etc/vantle. Only its package matters, so it
-# is built unoptimised, without the ports, and kept beside the root.
+# is built unoptimised and without the ports (about 15 seconds on two cores), once: it is
+# kept beside the root.
 old_commit=ba06bb23061eb0c898479af1a7d5282252fda79c
 old_package=$(dirname "$cache")/vantle_1.1.0_${old_commit:0:12}_$(dpkg --print-architecture).deb
 if [ ! -f "$old_package" ] && git cat-file -e "$old_commit^{commit}" 2>/dev/null; then
@@ -61,8 +62,8 @@ if [ ! -f "$old_package" ] && git cat-file -e "$old_commit^{commit}" 2>/dev/null
         fail "could not build the package of $old_commit to upgrade from: $(tail -5 "$old.log")"
     grep -qx 'EnvironmentFile=-/etc/vantle/%i.conf' "$old/build/systemd/vantle-bulletin@.service" ||
         fail "the service of $old_commit does not read /etc/vantle/%i.conf"
-    cp "$old"/build/vantle_1.1.0_*.deb "$old_package.new"
-    mv "$old_package.new" "$old_package"
+    cp "$old"/build/vantle_1.1.0_*.deb "$old_package.$$"
+    mv "$old_package.$$" "$old_package"
     rm -rf "$old" "$old.log"
 fi
 
