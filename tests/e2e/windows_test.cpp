@@ -803,6 +803,42 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
         << run.out;
 }
 
+// A board cannot show a stream inside a file, and Status.Dat::$DATA is the board's file.
+TEST_F(WindowsProgram, AStreamOfAFileIsNoBulletin) {
+    std::vector<std::string> before = Entries();
+    for (const char* name : {"VANTLE.ANS:x", "Status.Dat::$DATA", "AFILES\\V.ANS:s:$DATA"}) {
+        RunResult run = RunProgram(board.path, {"4", name});
+        EXPECT_EQ(run.status, 5) << name;
+        EXPECT_EQ(run.out, Reported(std::string("Runtime error 005 at create ") + name +
+                                    ": names a stream inside a file, which a board cannot "
+                                    "show.\r\n"));
+    }
+    EXPECT_EQ(Entries(), before);
+}
+
+// What the run says in these cases is their real cause, whoever runs it (a run under Wine
+// as root has every right): a device's name as a directory is a missing path, and a name
+// too long to be named says so, with its length.
+TEST_F(WindowsProgram, TheWordsOfARunWithEveryRightAreTrue) {
+    MakeDirectory(Path("AFILES"));
+    RunResult run = RunProgram(board.path, {"4", "AFILES\\NUL\\V.ANS"});
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_EQ(run.out.find("another user can change"), std::string::npos) << run.out;
+    std::string deep = "AFILES";
+    while (deep.size() < 280) {
+        deep += "\\" + std::string(40, 'd');
+        std::string onDisk = deep;
+        std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
+        MakeDirectory(Path(onDisk));
+    }
+    std::string name = deep + "\\VANTLE.ANS";
+    run = RunProgram(board.path, {"4", name});
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.out.find(" characters long, too long for the system to name"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("More data"), std::string::npos) << run.out;
+}
+
 // A link to a name that Windows opens as a device would write the modem, or nothing.
 TEST_F(WindowsProgram, ALinkToTheNameOfADeviceIsRefused) {
     MakeDirectory(Path("devices"));
