@@ -1,9 +1,14 @@
 #include "app/console.h"
 
+#include <cstdlib>
+
 #include "style/color.h"
 
 Console ConsoleOn(Stream stream) {
-    return {stream, WantsColor(stream), IsTerminal(stream), IsJournal(stream), {}};
+    // Never when NO_COLOR is set to anything, and then the stream is left as it was.
+    const char* noColor = std::getenv("NO_COLOR");
+    bool color = (noColor == nullptr || *noColor == '\0') && ShowsColor(stream);
+    return {stream, color, IsTerminal(stream), IsJournal(stream), {}};
 }
 
 void ClearConsole(Console& console) {

@@ -9,8 +9,8 @@ enum class Stream { Output, Error };
 // Whether a person is looking: the stream is a terminal.
 bool IsTerminal(Stream stream);
 
-// Colour only on a terminal, and never when NO_COLOR is set to anything.
-bool WantsColor(Stream stream);
+// Whether the stream shows colour escapes: a terminal, made to read them where it can.
+bool ShowsColor(Stream stream);
 
 // Whether the stream is systemd's journal, as JOURNAL_STREAM names it.
 bool IsJournal(Stream stream);

@@ -15,10 +15,7 @@ int HandleOf(Stream stream) { return stream == Stream::Output ? STDOUT_FILENO : 
 
 bool IsTerminal(Stream stream) { return isatty(HandleOf(stream)) == 1; }
 
-bool WantsColor(Stream stream) {
-    const char* noColor = std::getenv("NO_COLOR");
-    return IsTerminal(stream) && (noColor == nullptr || *noColor == '\0');
-}
+bool ShowsColor(Stream stream) { return IsTerminal(stream); }
 
 bool IsJournal(Stream stream) {
     // "DEVICE:INODE" of the stream systemd connected to the journal.

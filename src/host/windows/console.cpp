@@ -53,9 +53,7 @@ HANDLE HandleOf(Stream stream) {
 
 bool IsTerminal(Stream stream) { return IsConsole(HandleOf(stream)); }
 
-bool WantsColor(Stream stream) {
-    const char* noColor = std::getenv("NO_COLOR");
-    if (noColor != nullptr && *noColor != '\0') return false;
+bool ShowsColor(Stream stream) {
     HANDLE console = HandleOf(stream);
     DWORD mode = 0;
     if (!GetConsoleMode(console, &mode)) return false;
