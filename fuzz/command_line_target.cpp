@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require((line.request == Request::MakeBulletin) == (expected != 0));
     if (expected != 0) {
         const PageStyle& style = *FindStyle(expected);
-        Require(line.style.code == expected);
-        Require(line.style.ansi == style.ansi && line.style.marker == style.marker &&
-                line.style.bar == style.bar);
+        Require(line.pages.size() == 1 && line.pages[0].style.code == expected);
+        Require(line.pages[0].style.ansi == style.ansi &&
+                line.pages[0].style.marker == style.marker && line.pages[0].style.bar == style.bar);
     }
     return 0;
 }

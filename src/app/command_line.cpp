@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "host/bulletin_file.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -41,10 +43,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, Host hos
     if (arguments.size() == 1 &&
         (arguments[0] == "--help" || arguments[0] == "-h" ||
          (host == Host::Windows && arguments[0] == "/?")))
-        return {Request::ShowHelp, {}, {}};
-    if (arguments.size() == 1 && arguments[0] == "--version") return {Request::ShowVersion, {}, {}};
-    if (arguments.size() != 2 || arguments[1].empty()) return {};
-    std::optional<int> code = ParseStyleCode(arguments[0]);
-    if (!code) return {};
-    return {Request::MakeBulletin, *FindStyle(*code), arguments[1]};
+        return {Request::ShowHelp, {}};
+    if (arguments.size() == 1 && arguments[0] == "--version") return {Request::ShowVersion, {}};
+    if (arguments.empty() || arguments.size() % 2 != 0 ||
+        arguments.size() > 2 * kMostBulletins)
+        return {};
+    CommandLine line{Request::MakeBulletin, {}};
+    for (std::size_t at = 0; at < arguments.size(); at += 2) {
+        std::optional<int> code = ParseStyleCode(arguments[at]);
+        if (!code || arguments[at + 1].empty()) return {};
+        line.pages.push_back({*FindStyle(*code), arguments[at + 1]});
+    }
+    return line;
 }

@@ -10,14 +10,20 @@
 
 enum class Request { MakeBulletin, ShowHelp, ShowVersion, BadCommandLine };
 
-struct CommandLine {
-    Request request = Request::BadCommandLine;
+// One page the run makes: its style, and the bulletin it goes to.
+struct PageRequest {
     PageStyle style;
     std::string bulletinName;
 };
 
-// The arguments after the program's name: a style's code and the bulletin's name, or
-// --help, -h or --version alone; on Windows also /?, as its own programs take it.
+struct CommandLine {
+    Request request = Request::BadCommandLine;
+    std::vector<PageRequest> pages;
+};
+
+// The arguments after the program's name: a style's code and the bulletin's name, once or
+// for each of up to kMostBulletins pages, or --help, -h or --version alone; on Windows also
+// /?, as its own programs take it.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, Host host = ThisHost());
 
 // A whole number after optional spaces and a sign, in decimal or as "$" and hexadecimal

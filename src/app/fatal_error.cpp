@@ -5,7 +5,7 @@
 #include "host/bulletin_file.h"
 
 int FatalError(const Failure& failure) {
-    AbandonBulletin();
+    AbandonBulletins();
     std::string line = ReportLine(failure);
     // So that `journalctl -p err` shows exactly the failed nights.
     if (IsJournal(Stream::Output)) line = WithPriority(line, Priority::Error);

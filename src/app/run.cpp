@@ -43,7 +43,14 @@ int RefuseClock(Console& console, const ClockSource& clock) {
     return Show(console, ExitStatusOf(ErrorNumber::BadCommandLine));
 }
 
-// The bulletin from the board in the current directory, step by step; the exit status.
+std::vector<std::string> BulletinNames(const CommandLine& command) {
+    std::vector<std::string> names;
+    for (const PageRequest& page : command.pages) names.push_back(page.bulletinName);
+    return names;
+}
+
+// The bulletins from the board in the current directory, step by step, from one reading of
+// the board and of the clock; the exit status.
 int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& console,
                  std::mt19937& random) {
     // Before the first board file: every one is opened as the board's owner would open it.
@@ -67,9 +74,9 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
     Result<std::string> laston = FindDataFile(data, kLastCallersFile);
     Result<std::string> zlog = FindDataFile(data, kHistoryFile);
     // The page must never be written over one of the files the run reads.
-    if (std::optional<Failure> failure = CreateBulletin(
-            command.bulletinName, {statusName, DataFileName(data, kLastCallersFile),
-                                   DataFileName(data, kHistoryFile)}))
+    if (std::optional<Failure> failure = CreateBulletins(
+            BulletinNames(command), {statusName, DataFileName(data, kLastCallersFile),
+                                     DataFileName(data, kHistoryFile)}))
         return FatalError(*failure);
     WriteBanner(console, random);
     // Shown before the run knows how it ends, but only on a terminal, never the journal.
@@ -84,8 +91,10 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
 
     Result<ClockReading> reading = ReadClock(clock);
     if (!reading.ok()) return FatalError(reading.failure());
-    std::string page = BuildBulletin(command.style, board, reading.value());
-    if (std::optional<Failure> failure = CommitBulletin(page)) return FatalError(*failure);
+    std::vector<std::string> pages;
+    for (const PageRequest& page : command.pages)
+        pages.push_back(BuildBulletin(page.style, board, reading.value()));
+    if (std::optional<Failure> failure = CommitBulletins(pages)) return FatalError(*failure);
     return 0;
 }
 

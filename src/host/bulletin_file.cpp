@@ -1,5 +1,6 @@
-// How the page reaches its name, the same on every host: the ways of writing it, the order
-// of the steps and what a failure leaves. Only the calls are the host's (bulletin_host.h).
+// How each page reaches its name, the same on every host: the ways of writing it, the order
+// of the steps, several pages put in place together, and what a failure leaves. Only the
+// calls are the host's (host_calls.h).
 #include "host/bulletin_file.h"
 
 #include <initializer_list>
@@ -28,10 +29,12 @@ struct Bulletin {
     HostFile file = kNoFile;  // where the page is written
     std::string newName;      // the new file beside the old one, while there is one
     std::optional<Failure> leftOver;  // a new file that could not be removed
+    bool today = false;               // today's page is in place
+    bool renamed = false;             // by putting its new file in the old one's place
 };
 
-// The run's one bulletin.
-Bulletin bulletin;
+// The run's bulletins, in the order they were named.
+std::vector<Bulletin> bulletins;
 
 const HostCalls& Host() { return Calls(); }
 
@@ -113,20 +116,26 @@ std::string NewFilePath(const Bulletin& file) {
     return JoinName(file.place.directoryName, file.newName);
 }
 
+bool IsOneOfOurs(const std::string& entry) {
+    for (const Bulletin& other : bulletins)
+        if (other.newName == entry) return true;
+    return false;
+}
+
 // New files that runs ended by force left beside the bulletin: every one that no run still
 // holds goes, now that this run has its own.
 void SweepLeftovers(const Bulletin& file) {
     std::vector<std::string> entries;
     if (!Host().listDirectory(file.place.directoryName, entries).ok()) return;
     for (const std::string& entry : entries)
-        if (entry != file.newName && IsNewBulletinName(entry))
+        if (entry != file.newName && IsNewBulletinName(entry) && !IsOneOfOurs(entry))
             Host().removeUnheld(file.place, entry);
 }
 
 // Removes the new file; one that will not go is named in the report at the end.
 void RemoveNewFile(Bulletin& file) {
     if (file.newName.empty()) return;
-    if (Status status = Host().removePending(); !status.ok())
+    if (Status status = Host().removePending(file.place, file.newName); !status.ok())
         file.leftOver = FileFailure("remove", NewFilePath(file), status, Direction::Writing);
     file.newName.clear();
 }
@@ -257,10 +266,30 @@ std::optional<Failure> Locate(Bulletin& file) {
     return RefuseDeviceBehind(file);
 }
 
-// Makes ready to write the page, or fails without touching anything.
-std::optional<Failure> Create(Bulletin& file, const std::vector<std::string>& boardFiles) {
+// Two names for one bulletin would get two pages, one over the other: under another
+// spelling, in another case (as a DOS board finds its files), through a link or as a hard
+// link.
+std::optional<Failure> RefuseNamedTwice(const Bulletin& file) {
+    for (const Bulletin& earlier : bulletins) {
+        bool sameFile = IsSameFile(file.place.file, earlier.place.file);
+        bool sameName = IsSameFile(file.place.directoryIdentity, earlier.place.directoryIdentity) &&
+                        SameIgnoringCase(file.place.entry, earlier.place.entry);
+        if (sameFile || sameName)
+            return Refusal(file, "is the bulletin " + earlier.name + " too, named twice");
+    }
+    return std::nullopt;
+}
+
+// Finds where the page goes and refuses what it must never replace, touching nothing.
+std::optional<Failure> Prepare(Bulletin& file, const std::vector<std::string>& boardFiles) {
     if (std::optional<Failure> failure = Locate(file)) return failure;
     if (std::optional<Failure> refusal = RefuseBoardFiles(file, boardFiles)) return refusal;
+    return RefuseNamedTwice(file);
+}
+
+// Makes ready to write the page: its new file, or the old one opened, or the stream; or
+// fails without touching anything.
+std::optional<Failure> Make(Bulletin& file) {
     switch (file.place.file.kind) {
         case FileKind::Missing:
             if (Status status = CreateNewFile(file, NewFileAccess::Plain); !status.ok())
@@ -430,30 +459,29 @@ std::optional<Failure> OverwriteOldPage(Bulletin& file, std::string_view page,
     return std::nullopt;
 }
 
-// Written into the old file, the page is the old one or the new one, never a mixture:
-// interrupts wait until it is on the disk, and a failure puts the old page back.
+// Written into the old file, the page is the old one or the new one, never a mixture: the
+// caller holds interrupts until it is on the disk, and a failure puts the old page back.
 std::optional<Failure> CommitInPlace(Bulletin& file, std::string_view page) {
     Result<std::string> old = ReadOldPage(file);
     if (!old.ok()) return old.failure();
-    Host().holdInterrupts();
-    std::optional<Failure> failure = OverwriteOldPage(file, page, old.value());
-    Host().releaseInterrupts();
-    if (failure) return failure;
+    if (std::optional<Failure> failure = OverwriteOldPage(file, page, old.value())) return failure;
+    file.today = true;
     return CloseFile(file);
 }
 
-// One try at putting the new file in place, with interrupts held: an interrupt waits until
-// the new file is either in place or still beside the old one, and removes it only then.
-Status TryPuttingInPlace(const Bulletin& file) {
-    Host().holdInterrupts();
+// One try at putting the new file in place, with interrupts held by the caller: an
+// interrupt waits until the new file is either in place or still beside the old one.
+Status TryPuttingInPlace(Bulletin& file) {
     Status status = Host().putInPlace(file.place, file.newName);
-    if (status.ok()) Host().forgetPending();
-    Host().releaseInterrupts();
+    if (!status.ok()) return status;
+    Host().forgetPending(file.place, file.newName);
+    file.newName.clear();
+    file.today = file.renamed = true;
     return status;
 }
 
 // A reader that holds the old bulletin may let go in a moment.
-Status PutInPlace(const Bulletin& file) {
+Status PutInPlace(Bulletin& file) {
     Status status = TryPuttingInPlace(file);
     for (unsigned pause : kHeldFilePauses) {
         if (!status.is(Outcome::InUse)) break;
@@ -477,9 +505,9 @@ std::optional<Failure> SyncDirectory(const Bulletin& file) {
 }
 
 // The new file could not take the old one's place after all: the page goes into the old
-// file instead, which must still be the one that was found.
+// file instead, which must still be the one that was found. The new file goes once
+// interrupts are let in again.
 std::optional<Failure> RewriteInPlace(Bulletin& file, std::string_view page) {
-    RemoveNewFile(file);
     HostFile old = kNoFile;
     if (Status status = Host().openExisting(file.place, old); !status.ok())
         return Fail("replace", file, status);
@@ -491,63 +519,146 @@ std::optional<Failure> RewriteInPlace(Bulletin& file, std::string_view page) {
     return CommitInPlace(file, page);
 }
 
-std::optional<Failure> CommitReplacement(Bulletin& file, std::string_view page) {
-    if (std::optional<Failure> failure = WriteAll(file, page)) return failure;
-    if (std::optional<Failure> failure = SyncAndClose(file)) return failure;
-    Status status = PutInPlace(file);
-    if (status.ok()) return SyncDirectory(file);
-    // A bulletin mounted on its own, another user's in a sticky directory, one on another
-    // file system or one a reader holds on to cannot be replaced, but it can be written.
-    bool writable = ReplaceRefused(status) || status.is(Outcome::InUse);
-    if (!writable || file.place.file.kind != FileKind::Regular) return Fail("replace", file, status);
-    return RewriteInPlace(file, page);
+// Whether a page that could not be put in place can still go into the old file: a bulletin
+// mounted on its own, another user's in a sticky directory, one on another file system or
+// one a reader holds on to cannot be replaced, but it can be written.
+bool WritableAfterAll(const Bulletin& file, const Status& status) {
+    return (ReplaceRefused(status) || status.is(Outcome::InUse)) &&
+           file.place.file.kind == FileKind::Regular;
 }
 
-std::optional<Failure> Commit(Bulletin& file, std::string_view page) {
-    switch (file.way) {
-        case BulletinWay::Replace:
-            return CommitReplacement(file, page);
-        case BulletinWay::InPlace:
-            return CommitInPlace(file, page);
-        case BulletinWay::Direct:
-            if (std::optional<Failure> failure = WriteAll(file, page)) return failure;
-            return CloseFile(file);
+// Every page that replaces its bulletin, complete and on the disk beside it: nothing is put
+// in place before all of them are.
+std::optional<Failure> WriteNewPages(const std::vector<std::string>& pages) {
+    for (std::size_t at = 0; at < bulletins.size(); ++at) {
+        Bulletin& file = bulletins[at];
+        if (file.way != BulletinWay::Replace) continue;
+        if (std::optional<Failure> failure = WriteAll(file, pages[at])) return failure;
+        if (std::optional<Failure> failure = SyncAndClose(file)) return failure;
     }
     return std::nullopt;
 }
 
-// A failed run removes its new file before it reports, so that one which will not go is
+// Puts every new page in its bulletin's place. A page that cannot be put in place but can
+// be written goes into the old file afterwards.
+std::optional<Failure> PutNewPagesInPlace() {
+    for (Bulletin& file : bulletins) {
+        if (file.way != BulletinWay::Replace) continue;
+        Status status = PutInPlace(file);
+        if (status.ok()) continue;
+        if (!WritableAfterAll(file, status)) return Fail("replace", file, status);
+        file.way = BulletinWay::InPlace;
+    }
+    return std::nullopt;
+}
+
+// The pages that must be written into their old files, after those put in place.
+std::optional<Failure> WriteIntoOldFiles(const std::vector<std::string>& pages) {
+    for (std::size_t at = 0; at < bulletins.size(); ++at) {
+        Bulletin& file = bulletins[at];
+        if (file.today || file.way != BulletinWay::InPlace) continue;
+        std::optional<Failure> failure = file.newName.empty() ? CommitInPlace(file, pages[at])
+                                                              : RewriteInPlace(file, pages[at]);
+        if (failure) return failure;
+    }
+    return std::nullopt;
+}
+
+// With interrupts held from the first page put in place to the last written into its old
+// file, an interrupt finds every page old or every page new.
+std::optional<Failure> PutAllInPlace(const std::vector<std::string>& pages) {
+    Host().holdInterrupts();
+    std::optional<Failure> failure = PutNewPagesInPlace();
+    if (!failure) failure = WriteIntoOldFiles(pages);
+    Host().releaseInterrupts();
+    // A new file that could not take its bulletin's place goes now.
+    for (Bulletin& file : bulletins)
+        if (file.way == BulletinWay::InPlace) RemoveNewFile(file);
+    if (failure) return failure;
+    for (Bulletin& file : bulletins)
+        if (file.renamed)
+            if (std::optional<Failure> failure = SyncDirectory(file)) return failure;
+    return std::nullopt;
+}
+
+// The pages written directly, last: a terminal or a pipe may take its time.
+std::optional<Failure> WriteStreams(const std::vector<std::string>& pages) {
+    for (std::size_t at = 0; at < bulletins.size(); ++at) {
+        Bulletin& file = bulletins[at];
+        if (file.way != BulletinWay::Direct) continue;
+        if (std::optional<Failure> failure = WriteAll(file, pages[at])) return failure;
+        if (std::optional<Failure> failure = CloseFile(file)) return failure;
+        file.today = true;
+    }
+    return std::nullopt;
+}
+
+// Which bulletins have today's page and which yesterday's, once some have it and others
+// may not, for the one report line.
+std::string WhichHaveTodaysPage() {
+    std::string today, yesterday;
+    for (const Bulletin& file : bulletins) {
+        std::string& list = file.today ? today : yesterday;
+        list += (list.empty() ? "" : ", ") + file.name;
+    }
+    if (today.empty() || bulletins.size() < 2) return {};
+    return "; today's page is in " + today +
+           (yesterday.empty() ? "" : ", yesterday's is still in " + yesterday);
+}
+
+// A failed run removes its new files before it reports, so that one which will not go is
 // named beside the failure that stopped the run.
-Failure GiveUp(Bulletin& file, Failure failure) {
-    DropNewFile(file);
-    if (file.leftOver) failure.location += "; " + file.leftOver->location;
+Failure GiveUp(Failure failure) {
+    failure.location += WhichHaveTodaysPage();
+    for (Bulletin& file : bulletins) {
+        DropNewFile(file);
+        if (file.leftOver) failure.location += "; " + file.leftOver->location;
+    }
     return failure;
+}
+
+void ReleasePlaces() {
+    for (Bulletin& file : bulletins) Host().releasePlace(file.place);
 }
 
 }  // namespace
 
-std::optional<Failure> CreateBulletin(const std::string& name,
-                                      const std::vector<std::string>& boardFiles) {
-    Host().releasePlace(bulletin.place);
-    bulletin = Bulletin{};
-    bulletin.name = name;
-    std::optional<Failure> failure = Create(bulletin, boardFiles);
-    if (failure) return GiveUp(bulletin, *failure);
+std::optional<Failure> CreateBulletins(const std::vector<std::string>& names,
+                                       const std::vector<std::string>& boardFiles) {
+    ReleasePlaces();
+    bulletins.clear();
+    // Every refusal first, before any new file is made.
+    for (const std::string& name : names) {
+        Bulletin file;
+        file.name = name;
+        std::optional<Failure> failure = Prepare(file, boardFiles);
+        bulletins.push_back(std::move(file));
+        if (failure) return GiveUp(*failure);
+    }
+    for (Bulletin& file : bulletins)
+        if (std::optional<Failure> failure = Make(file)) return GiveUp(*failure);
     return std::nullopt;
 }
 
-std::optional<Failure> CommitBulletin(std::string_view page) {
-    std::optional<Failure> failure = Commit(bulletin, page);
-    if (failure) return GiveUp(bulletin, *failure);
-    Host().releasePlace(bulletin.place);
-    return bulletin.leftOver;
+std::optional<Failure> CommitBulletins(const std::vector<std::string>& pages) {
+    std::optional<Failure> failure = WriteNewPages(pages);
+    if (!failure) failure = PutAllInPlace(pages);
+    if (!failure) failure = WriteStreams(pages);
+    if (failure) return GiveUp(*failure);
+    ReleasePlaces();
+    for (const Bulletin& file : bulletins)
+        if (file.leftOver) return file.leftOver;
+    return std::nullopt;
 }
 
-void AbandonBulletin() {
-    CloseQuietly(bulletin.file);
-    bulletin.file = kNoFile;
-    Host().removePending();
-    Host().releasePlace(bulletin.place);
+void AbandonBulletins() {
+    for (Bulletin& file : bulletins) {
+        CloseQuietly(file.file);
+        file.file = kNoFile;
+        if (!file.newName.empty()) Host().removePending(file.place, file.newName);
+        file.newName.clear();
+    }
+    ReleasePlaces();
 }
 
 bool IsNewBulletinName(std::string_view entry) {

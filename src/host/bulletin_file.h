@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,20 +8,27 @@
 
 #include "data/failure.h"
 
-// The run's one bulletin. The page replaces an old bulletin only once it is complete, so
-// a failed run leaves yesterday's page as it was; only a failure to make the replacement
-// lasting (the directory's sync) is reported with the new page already in place.
+// The run's bulletins. A page replaces an old bulletin only once it is complete, and every
+// page that replaces its bulletin is complete before the first is put in place, so a run
+// that fails before that leaves every old page as it was. A page that must be written into
+// its old file comes after those, and a failure once some pages are in place says which
+// bulletins have today's page and which still yesterday's.
 
-// Makes ready to write the bulletin `name`; an existing one is not touched yet. A name
-// that leads to one of `boardFiles`, which the page must never replace, is refused.
-std::optional<Failure> CreateBulletin(const std::string& name,
-                                      const std::vector<std::string>& boardFiles = {});
+// How many bulletins one run makes at most.
+inline constexpr std::size_t kMostBulletins = 16;
 
-// Writes the whole page, flushes it to disk and puts it in place: the run's last step.
-std::optional<Failure> CommitBulletin(std::string_view page);
+// Makes ready to write each of the bulletins `names`; no existing one is touched yet. A
+// name that leads to one of `boardFiles`, which no page may replace, or to a bulletin named
+// before it, is refused, as is every name a page must not go to, before any new file is made.
+std::optional<Failure> CreateBulletins(const std::vector<std::string>& names,
+                                       const std::vector<std::string>& boardFiles = {});
 
-// Removes the new file while it is half made; the old bulletin stays as it was.
-void AbandonBulletin();
+// Writes each page, flushes it to disk and puts it in place, `pages` in the order of the
+// names: the run's last step.
+std::optional<Failure> CommitBulletins(const std::vector<std::string>& pages);
+
+// Removes the new files while they are half made; the old bulletins stay as they were.
+void AbandonBulletins();
 
 // Whether `entry` is a name the page's new files are given (".vantle-" and six letters or
 // digits), so that those a run ended by force left behind are known for what they are.

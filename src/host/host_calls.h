@@ -217,11 +217,11 @@ struct HostCalls {
     // change together.
     void (*holdInterrupts)();
     void (*releaseInterrupts)();
-    // The new file that an interrupt removes before the run ends.
+    // The new files that an interrupt removes before the run ends: one made, one in place
+    // and the interrupt's no longer, one removed now.
     void (*registerPending)(const Place& place, const std::string& newName, HostFile file);
-    void (*forgetPending)();
-    // Removes the pending file; safe from an interrupt handler.
-    Status (*removePending)();
+    void (*forgetPending)(const Place& place, const std::string& newName);
+    Status (*removePending)(const Place& place, const std::string& newName);
 
     // Who runs the program, the user database, and taking a user's identity for good.
     Runner (*runner)();

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "host/bulletin_file.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,10 +30,11 @@ TEST(ParseStyleCode, AcceptsOneToFourInEveryWrittenForm) {
 TEST(ParseCommandLine, CodeAndNameMakeABulletin) {
     CommandLine line = ParseCommandLine({"$2", "Vantle.ANS"});
     EXPECT_EQ(line.request, Request::MakeBulletin);
-    EXPECT_EQ(line.style.code, 2);
-    EXPECT_TRUE(line.style.ansi);
-    EXPECT_EQ(line.style.marker, '*');
-    EXPECT_EQ(line.bulletinName, "Vantle.ANS");
+    ASSERT_EQ(line.pages.size(), 1u);
+    EXPECT_EQ(line.pages[0].style.code, 2);
+    EXPECT_TRUE(line.pages[0].style.ansi);
+    EXPECT_EQ(line.pages[0].style.marker, '*');
+    EXPECT_EQ(line.pages[0].bulletinName, "Vantle.ANS");
 }
 
 TEST(ParseCommandLine, StyleFollowsTheCode) {
@@ -39,14 +42,39 @@ TEST(ParseCommandLine, StyleFollowsTheCode) {
     const char marker[] = {'\xAE', '*', '\xAE', '*'};
     for (int code = 1; code <= 4; ++code) {
         CommandLine line = ParseCommandLine({std::to_string(code), "b"});
-        EXPECT_EQ(line.style.ansi, ansi[code - 1]) << code;
-        EXPECT_EQ(line.style.marker, marker[code - 1]) << code;
+        ASSERT_EQ(line.pages.size(), 1u);
+        EXPECT_EQ(line.pages[0].style.ansi, ansi[code - 1]) << code;
+        EXPECT_EQ(line.pages[0].style.marker, marker[code - 1]) << code;
     }
 }
 
 TEST(ParseCommandLine, NameIsKeptWhole) {
     std::string longName(300, 'b');
-    EXPECT_EQ(ParseCommandLine({"1", longName}).bulletinName, longName);
+    EXPECT_EQ(ParseCommandLine({"1", longName}).pages.at(0).bulletinName, longName);
+}
+
+// One pair for each page, in the order given, and any pair that is not one is a bad line.
+TEST(ParseCommandLine, PairsMakeOnePageEach) {
+    CommandLine line =
+        ParseCommandLine({"1", "AFILES/VANTLE.ANS", "4", "AFILES/VANTLE.ASC", "$3", "C.TXT"});
+    EXPECT_EQ(line.request, Request::MakeBulletin);
+    ASSERT_EQ(line.pages.size(), 3u);
+    const struct {
+        int code;
+        const char* name;
+    } kPages[] = {{1, "AFILES/VANTLE.ANS"}, {4, "AFILES/VANTLE.ASC"}, {3, "C.TXT"}};
+    for (std::size_t at = 0; at < 3; ++at) {
+        EXPECT_EQ(line.pages[at].style.code, kPages[at].code);
+        EXPECT_EQ(line.pages[at].bulletinName, kPages[at].name);
+    }
+    std::vector<std::string> most;
+    for (std::size_t page = 0; page < kMostBulletins; ++page) {
+        most.push_back(std::to_string(page % 4 + 1));
+        most.push_back("P" + std::to_string(page));
+    }
+    EXPECT_EQ(ParseCommandLine(most).pages.size(), kMostBulletins);
+    most.insert(most.end(), {"1", "ONE.MORE"});
+    EXPECT_EQ(ParseCommandLine(most).request, Request::BadCommandLine);
 }
 
 TEST(ParseCommandLine, RequestsAndBadLines) {
@@ -75,6 +103,13 @@ TEST(ParseCommandLine, RequestsAndBadLines) {
         {{"/?", "x"}, Request::BadCommandLine, Host::Windows},
         {{"1", "/?"}, Request::MakeBulletin, Host::Windows},
         {{"/h"}, Request::BadCommandLine, Host::Windows},
+        // Several pages: every pair whole and good, or none.
+        {{"1", "a", "4", "b"}, Request::MakeBulletin},
+        {{"1", "a", "4"}, Request::BadCommandLine},
+        {{"1", "a", "5", "b"}, Request::BadCommandLine},
+        {{"1", "a", "4", ""}, Request::BadCommandLine},
+        {{"1", "a", "--help"}, Request::BadCommandLine},
+        {{"1", "a", "b", "4"}, Request::BadCommandLine},
     };
     for (const Case& c : cases) {
         std::string shown;

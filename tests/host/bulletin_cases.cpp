@@ -76,9 +76,9 @@ Committed CommitThrough(const HostCalls& calls, const std::string& name,
     Committed outcome;
     UseHostCalls(&calls);
     try {
-        outcome.failure = CreateBulletin(name, boardFiles);
-        if (!outcome.failure) outcome.failure = CommitBulletin(page);
-        if (outcome.failure) AbandonBulletin();
+        outcome.failure = CreateBulletins({name}, boardFiles);
+        if (!outcome.failure) outcome.failure = CommitBulletins({page});
+        if (outcome.failure) AbandonBulletins();
     } catch (const FakeInterrupt&) {
         outcome.interrupted = true;
     }

@@ -329,11 +329,11 @@ TEST(BulletinSwap, AnotherFileTakingTheNameMeanwhileIsNeverWritten) {
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{Failing(Call::PutInPlace, Outcome::CrossDevice)}};
     UseHostCalls(&FailingHostCalls(pages.Calls(), plan));
-    std::optional<Failure> failure = CreateBulletin(pages.Name("VANTLE.ANS"));
+    std::optional<Failure> failure = CreateBulletins({pages.Name("VANTLE.ANS")});
     ASSERT_FALSE(failure);
     FakeFile(pages.Name("VANTLE.ANS"), "another file");
-    failure = CommitBulletin(kNewPage);
-    if (failure) AbandonBulletin();
+    failure = CommitBulletins({kNewPage});
+    if (failure) AbandonBulletins();
     UseHostCalls(nullptr);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->location,

@@ -11,7 +11,7 @@ FaultPlan* plan = nullptr;
 std::optional<Status> Failing(Call call) {
     int made = static_cast<int>(std::count(plan->calls.begin(), plan->calls.end(), call));
     plan->calls.push_back(call);
-    if (plan->interruptAt == call && made == 0) plan->interrupt();
+    if (plan->interruptAt == call && made == plan->interruptAfter) plan->interrupt();
     for (Fault& fault : plan->faults) {
         if (fault.call != call || made < fault.after || fault.times == 0) continue;
         if (fault.times > 0) --fault.times;
@@ -142,14 +142,16 @@ void ReleaseInterrupts() { base->releaseInterrupts(); }
 void RegisterPending(const Place& place, const std::string& newName, HostFile file) {
     base->registerPending(place, newName, file);
 }
-void ForgetPending() { base->forgetPending(); }
+void ForgetPending(const Place& place, const std::string& newName) {
+    base->forgetPending(place, newName);
+}
 
-Status RemovePending() {
+Status RemovePending(const Place& place, const std::string& newName) {
     if (std::optional<Status> status = Failing(Call::RemovePending)) {
-        base->removePending();
+        base->removePending(place, newName);
         return *status;
     }
-    return base->removePending();
+    return base->removePending(place, newName);
 }
 
 Runner TheRunner() { return base->runner(); }

@@ -51,6 +51,7 @@ struct FaultPlan {
     std::vector<Fault> faults;
     bool shortWrites = false;            // each write stores one byte
     std::optional<Call> interruptAt;     // an interrupt arrives as this call is made
+    int interruptAfter = 0;              // ... after it has been made this many times
     void (*interrupt)() = nullptr;       // how it arrives
     bool skipPauses = false;             // a wait is logged but not waited
     std::vector<Call> calls;             // what was called, in order

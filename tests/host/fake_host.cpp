@@ -31,8 +31,7 @@ struct FakeDisk {
     Runner runner;
     std::optional<UserEntry> became;
     std::map<UserId, UserEntry> users;
-    std::string pending;  // the new file an interrupt removes
-    Node pendingNode;
+    std::map<std::string, Node> pending;  // the new files an interrupt removes
     bool held = false;
     bool interruptWaiting = false;
     Outcome directorySync = Outcome::Done;
@@ -325,15 +324,16 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
 
 void ReleasePlace(Place&) {}
 
-Status RemovePending() {
-    if (!disk.pending.empty()) disk.names.erase(disk.pending);
-    disk.pending.clear();
+Status RemovePending(const Place& place, const std::string& newName) {
+    std::string name = Join(place.directoryName, newName);
+    if (disk.pending.erase(name) > 0) disk.names.erase(name);
     return {};
 }
 
 void Deliver() {
     disk.interruptWaiting = false;
-    RemovePending();
+    for (const auto& [name, node] : disk.pending) disk.names.erase(name);
+    disk.pending.clear();
     throw FakeInterrupt{};
 }
 
@@ -345,15 +345,16 @@ void ReleaseInterrupts() {
 }
 
 void RegisterPending(const Place& place, const std::string& newName, HostFile) {
-    disk.pending = Join(place.directoryName, newName);
-    disk.pendingNode = Find(disk.pending);
+    std::string name = Join(place.directoryName, newName);
+    disk.pending[name] = Find(name);
 }
 
 // The run lets go of its hold on the new file, which is the bulletin now.
-void ForgetPending() {
-    if (disk.pendingNode) disk.pendingNode->held = false;
-    disk.pendingNode.reset();
-    disk.pending.clear();
+void ForgetPending(const Place& place, const std::string& newName) {
+    auto found = disk.pending.find(Join(place.directoryName, newName));
+    if (found == disk.pending.end()) return;
+    if (found->second) found->second->held = false;
+    disk.pending.erase(found);
 }
 
 Runner TheRunner() { return disk.runner; }

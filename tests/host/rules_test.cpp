@@ -40,9 +40,9 @@ const char* NameOf(Who who) {
 using Attempt = std::function<std::optional<Failure>()>;
 
 std::optional<Failure> Commit(const std::string& name) {
-    std::optional<Failure> failure = CreateBulletin(name);
-    if (!failure) failure = CommitBulletin(kNew);
-    if (failure) AbandonBulletin();
+    std::optional<Failure> failure = CreateBulletins({name});
+    if (!failure) failure = CommitBulletins({kNew});
+    if (failure) AbandonBulletins();
     return failure;
 }
 

@@ -27,7 +27,7 @@ void ForEachEndingSignal(Each each) {
 
 // End by the same signal, so that whoever sent it sees it.
 extern "C" void OnEndingSignal(int signal) {
-    RemovePendingBulletin();
+    RemovePendingBulletins();
     if (signal == SIGINT) _exit(255);
     EndBySignal(signal);
 }

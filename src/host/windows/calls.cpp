@@ -392,10 +392,16 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
 void ReleasePlace(Place&) {}
 
 void RegisterPending(const Place& place, const std::string& newName, HostFile) {
-    SetPendingBulletin(Beside(place, newName));
+    AddPendingBulletin(Beside(place, newName));
 }
 
-Status RemovePending() { return StatusOf(RemovePendingBulletin()); }
+void ForgetPending(const Place& place, const std::string& newName) {
+    ForgetPendingBulletin(Beside(place, newName));
+}
+
+Status RemovePending(const Place& place, const std::string& newName) {
+    return StatusOf(RemovePendingBulletin(Beside(place, newName)));
+}
 
 // A Windows run takes its user from whoever started it, and cannot become another.
 std::optional<UserEntry> FindUser(UserId) { return std::nullopt; }
@@ -442,7 +448,7 @@ constexpr HostCalls kCalls = {
     .holdInterrupts = HoldPendingBulletin,
     .releaseInterrupts = ReleasePendingBulletin,
     .registerPending = RegisterPending,
-    .forgetPending = ClearPendingBulletin,
+    .forgetPending = ForgetPending,
     .removePending = RemovePending,
     .runner = WindowsRunner,
     .findUser = FindUser,

@@ -2,10 +2,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 SRWLOCK pendingLock = SRWLOCK_INIT;
-std::wstring pendingPath;  // guarded by pendingLock
+std::vector<std::wstring> pendingPaths;  // guarded by pendingLock
+
+// The run may still hold the file open; it shares deletion, so the file goes when the
+// last handle to it closes.
+unsigned long Remove(const std::wstring& path) {
+    return DeleteFileW(path.c_str()) ? 0 : GetLastError();
+}
 
 }  // namespace
 
@@ -13,17 +22,24 @@ void HoldPendingBulletin() { AcquireSRWLockExclusive(&pendingLock); }
 
 void ReleasePendingBulletin() { ReleaseSRWLockExclusive(&pendingLock); }
 
-void SetPendingBulletin(const std::wstring& path) { pendingPath = path; }
+void AddPendingBulletin(const std::wstring& path) { pendingPaths.push_back(path); }
 
-void ClearPendingBulletin() { pendingPath.clear(); }
+void ForgetPendingBulletin(const std::wstring& path) { std::erase(pendingPaths, path); }
 
-unsigned long RemovePendingBulletin() {
+unsigned long RemovePendingBulletin(const std::wstring& path) {
     HoldPendingBulletin();
-    // The run may still hold the file open; it shares deletion, so the file goes when the
-    // last handle to it closes.
-    DWORD error = 0;
-    if (!pendingPath.empty() && !DeleteFileW(pendingPath.c_str())) error = GetLastError();
-    pendingPath.clear();
+    unsigned long error = 0;
+    if (std::find(pendingPaths.begin(), pendingPaths.end(), path) != pendingPaths.end()) {
+        error = Remove(path);
+        ForgetPendingBulletin(path);
+    }
     ReleasePendingBulletin();
     return error;
+}
+
+void RemovePendingBulletins() {
+    HoldPendingBulletin();
+    for (const std::wstring& path : pendingPaths) Remove(path);
+    pendingPaths.clear();
+    ReleasePendingBulletin();
 }

@@ -2,17 +2,18 @@
 
 #include <string>
 
-// The bulletin's new file while it is half made. The console's control handler runs on a
-// thread of its own and may remove it at any moment, except while the run holds it: the
-// run does so while it makes the file and while it puts the file in place, so that neither
-// step can be cut in half.
+// The bulletins' new files while they are half made. The console's control handler runs on
+// a thread of its own and may remove them at any moment, except while the run holds them:
+// the run does so while it makes a file and while it puts the files in place, so that
+// neither step can be cut in half.
 void HoldPendingBulletin();
 void ReleasePendingBulletin();
 
-// While held: the file now pending, or none.
-void SetPendingBulletin(const std::wstring& path);
-void ClearPendingBulletin();
+// While held: a file now pending, or one no longer.
+void AddPendingBulletin(const std::wstring& path);
+void ForgetPendingBulletin(const std::wstring& path);
 
-// Removes the pending file, if any, from any thread; waits out a hold first. 0, or why
-// the file would not go.
-unsigned long RemovePendingBulletin();
+// Removes a pending file, or, with no path, every one, from any thread; waits out a hold
+// first. 0, or why a file would not go.
+unsigned long RemovePendingBulletin(const std::wstring& path);
+void RemovePendingBulletins();

@@ -13,7 +13,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     // user's logoff, not only of its own user's.
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
-    RemovePendingBulletin();
+    RemovePendingBulletins();
     TerminateProcess(GetCurrentProcess(), 255);
     return TRUE;
 }

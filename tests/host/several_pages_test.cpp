@@ -1,0 +1,192 @@
+// Several pages from one run, on the fake host: every page that replaces its bulletin is
+// complete beside it before the first goes in, so a failure up to then leaves every old
+// page; one after says which bulletins have today's page; an interrupt finds all old pages
+// or all new ones; and one bulletin named twice is refused before anything is made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "failing_host.h"
+#include "fake_host.h"
+#include "host/bulletin_file.h"
+
+namespace {
+
+const std::vector<std::string> kNames = {"AFILES/VANTLE.ANS", "AFILES/VANTLE.ASC",
+                                         "TEXT/BULLET.TXT"};
+const std::vector<std::string> kPages = {"page one\r\n", "page two\r\n", "page three\r\n"};
+const std::string kOld = "yesterday's page\r\n";
+
+struct Made {
+    std::optional<Failure> failure;
+    bool interrupted = false;
+};
+
+Made CommitThrough(const HostCalls& calls, const std::vector<std::string>& names = kNames,
+                  const std::vector<std::string>& pages = kPages) {
+    Made run;
+    UseHostCalls(&calls);
+    try {
+        run.failure = CreateBulletins(names);
+        if (!run.failure) run.failure = CommitBulletins(pages);
+        if (run.failure) AbandonBulletins();
+    } catch (const FakeInterrupt&) {
+        run.interrupted = true;
+    }
+    UseHostCalls(nullptr);
+    return run;
+}
+
+// Three bulletins with yesterday's page, the first two in one directory, and one more name
+// for the third, so that its page goes into the old file.
+void ThreeOldBulletins() {
+    ResetFakeDisk();
+    for (const std::string& name : kNames) FakeFile("/board/" + name, kOld);
+    FakeLink("/board/TEXT/BULLET.TXT", "/board/TEXT/COPY.TXT");
+}
+
+// Which page each bulletin holds: its number, or 0 for yesterday's.
+std::vector<int> PagesHeld() {
+    std::vector<int> held;
+    for (const std::string& name : kNames) {
+        std::string bytes = FakeBytes("/board/" + name);
+        auto found = std::find(kPages.begin(), kPages.end(), bytes);
+        held.push_back(found == kPages.end() ? (bytes == kOld ? 0 : -1)
+                                             : static_cast<int>(found - kPages.begin()) + 1);
+    }
+    return held;
+}
+
+bool NothingLeftBeside() {
+    for (const char* directory : {"/board/AFILES", "/board/TEXT"})
+        for (const std::string& entry : FakeEntries(directory))
+            if (entry.rfind(".vantle-", 0) == 0) return false;
+    return true;
+}
+
+TEST(SeveralPages, EachBulletinGetsItsOwnPage) {
+    ThreeOldBulletins();
+    FaultPlan plan;
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(FakeHostCalls(), plan)).failure);
+    EXPECT_EQ(PagesHeld(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(FakeBytes("/board/TEXT/COPY.TXT"), kPages[2]);
+    EXPECT_TRUE(NothingLeftBeside());
+    // Every replaced page is on the disk before the first goes in; the page written in its
+    // old file comes after them.
+    auto first = [&](Call call) {
+        return std::find(plan.calls.begin(), plan.calls.end(), call) - plan.calls.begin();
+    };
+    auto last = [&](Call call) {
+        return plan.calls.rend() - std::find(plan.calls.rbegin(), plan.calls.rend(), call) - 1;
+    };
+    EXPECT_LT(last(Call::Write), first(Call::PutInPlace));
+    EXPECT_LT(last(Call::PutInPlace), first(Call::WriteAt));
+}
+
+// A failure at any step before the first page goes in leaves every old page and nothing
+// beside it; one after says which bulletins have today's page.
+TEST(SeveralPages, AFailureSaysWhichBulletinsHaveTodaysPage) {
+    const struct {
+        const char* what;
+        Fault fault;
+        std::vector<int> held;
+        const char* ending;  // how the report ends; null: with no word of pages in place
+    } kCases[] = {
+        {"the first new page's write", Failing(Call::Write, Outcome::IoError), {0, 0, 0}, nullptr},
+        {"the second new page's write", Failing(Call::Write, Outcome::IoError, 1, 1), {0, 0, 0},
+         nullptr},
+        {"the second new page's sync", Failing(Call::Sync, Outcome::IoError, 1, 1), {0, 0, 0},
+         nullptr},
+        // The first two closes let go of the old bulletins; the fourth is the second new page's.
+        {"the second new page's close", Failing(Call::Close, Outcome::IoError, 1, 3), {0, 0, 0},
+         nullptr},
+        {"making the third page's old file ready", Failing(Call::OpenExisting, Outcome::Refused),
+         {0, 0, 0}, nullptr},
+        {"putting the second page in place", Failing(Call::PutInPlace, Outcome::IoError, 1, 1),
+         {1, 0, 0},
+         "; today's page is in AFILES/VANTLE.ANS, yesterday's is still in AFILES/VANTLE.ASC, "
+         "TEXT/BULLET.TXT"},
+        {"writing the third page into its old file", Failing(Call::Reserve, Outcome::NoRoom),
+         {1, 2, 0},
+         "; today's page is in AFILES/VANTLE.ANS, AFILES/VANTLE.ASC, yesterday's is still in "
+         "TEXT/BULLET.TXT"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ThreeOldBulletins();
+        FaultPlan plan{{c.fault}};
+        Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan));
+        ASSERT_TRUE(run.failure);
+        EXPECT_EQ(PagesHeld(), c.held);
+        EXPECT_TRUE(NothingLeftBeside());
+        const std::string& location = run.failure->location;
+        if (c.ending == nullptr) {
+            EXPECT_EQ(location.find("today's page"), std::string::npos) << location;
+        } else {
+            std::string ending = c.ending;
+            ASSERT_GE(location.size(), ending.size()) << location;
+            EXPECT_EQ(location.substr(location.size() - ending.size()), ending) << location;
+        }
+    }
+}
+
+// An interrupt finds every page old or every page new: none can come while the new pages
+// go in, and whatever was made beside the bulletins goes with it.
+TEST(SeveralPages, AnInterruptLeavesAllOldPagesOrAllNewOnes) {
+    const struct {
+        Call call;
+        int after;  // how many of these calls come first
+        std::vector<int> held;
+    } kCases[] = {
+        {Call::CreateBeside, 1, {0, 0, 0}}, {Call::Write, 1, {0, 0, 0}},
+        {Call::Sync, 1, {0, 0, 0}},         {Call::PutInPlace, 0, {1, 2, 3}},
+        {Call::PutInPlace, 1, {1, 2, 3}},   {Call::WriteAt, 0, {1, 2, 3}},
+        {Call::SyncDirectory, 0, {1, 2, 3}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(NameOf(c.call)) + " " + std::to_string(c.after));
+        ThreeOldBulletins();
+        FaultPlan plan;
+        plan.interruptAt = c.call;
+        plan.interrupt = InterruptFake;
+        plan.interruptAfter = c.after;
+        Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan));
+        EXPECT_TRUE(run.interrupted);
+        EXPECT_EQ(PagesHeld(), c.held);
+        EXPECT_TRUE(NothingLeftBeside());
+    }
+}
+
+// One bulletin under two names would get two pages, one over the other.
+TEST(SeveralPages, OneBulletinNamedTwiceIsRefusedBeforeAnythingIsMade) {
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+    } kCases[] = {
+        {"the same name", {"AFILES/VANTLE.ANS", "AFILES/VANTLE.ANS"}},
+        {"another spelling", {"AFILES/VANTLE.ANS", "./AFILES/../AFILES/VANTLE.ANS"}},
+        {"another case", {"AFILES/VANTLE.ANS", "AFILES/vantle.ans"}},
+        {"a link", {"AFILES/VANTLE.ANS", "LINKED.ANS"}},
+        {"a hard link", {"AFILES/VANTLE.ANS", "AFILES/COPY.ANS"}},
+        {"a new bulletin twice", {"AFILES/NEW.ANS", "AFILES/new.ans"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ResetFakeDisk();
+        FakeFile("/board/AFILES/VANTLE.ANS", kOld);
+        FakeLink("/board/AFILES/VANTLE.ANS", "/board/AFILES/COPY.ANS");
+        FakeSymbolicLink("/board/AFILES/VANTLE.ANS", "/board/LINKED.ANS");
+        FaultPlan plan;
+        Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan), c.names,
+                                {kPages[0], kPages[1]});
+        ASSERT_TRUE(run.failure);
+        EXPECT_EQ(run.failure->number, ErrorNumber::AccessDenied);
+        EXPECT_EQ(run.failure->location,
+                  "create " + c.names[1] + ": is the bulletin " + c.names[0] + " too, named twice");
+        EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::CreateBeside), 0);
+        EXPECT_EQ(FakeBytes("/board/AFILES/VANTLE.ANS"), kOld);
+        EXPECT_EQ(FakeEntries("/board/AFILES"), (std::vector<std::string>{"COPY.ANS", "VANTLE.ANS"}));
+    }
+}
+
+}  // namespace
