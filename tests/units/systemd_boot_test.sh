@@ -143,6 +143,16 @@ inside systemctl start "vantle-bulletin@$good.service" ||
     fail "the service failed: $(inside journalctl -q -u "vantle-bulletin@$good.service" | tail -5)"
 ! grep -q $'\x1b' "$page" || fail "/etc/vantle/srv/my-bbs.conf was not read: the page is not style 4"
 
+# Both kinds of page, ANSI and plain, from one settings file and one reading of the board.
+printf 'VANTLE_STYLE=1\nVANTLE_BULLETIN=AFILES/VANTLE.ANS\nVANTLE_MORE_PAGES=4 AFILES/VANTLE.ASC\n' \
+    >"$root/etc/vantle/srv/my-bbs.conf"
+inside systemctl start "vantle-bulletin@$good.service" ||
+    fail "the service of two pages failed: $(inside journalctl -q -u "vantle-bulletin@$good.service" | tail -5)"
+plain=$root/srv/my-bbs/AFILES/VANTLE.ASC
+grep -q $'\x1b\\[' "$page" || fail "the settings file's first page is not of style 1"
+[ -s "$plain" ] && ! grep -q $'\x1b' "$plain" ||
+    fail "the settings file's second page, VANTLE.ASC of style 4, was not written"
+
 # A burst: 20 writes to Laston.Dat in 10 s, each naming a new first caller.
 inside systemctl enable --now --quiet "vantle-bulletin@$good.path"
 for n in $(seq -w 1 20); do
@@ -279,4 +289,4 @@ vantle: moved /etc/vantle/srv-upgrade\x2dbbs.conf to /etc/vantle/srv/upgrade-bbs
         fail "after the upgrade the page is not the moved settings file's style 3 BULLET.ASC"
 fi
 
-echo "systemd boot test: under systemd in a Debian 12 container the timer, the settings file, a burst, a long non-ASCII board, renames, a broken board, a board without AFILES and dpkg -r all behave$upgrade"
+echo "systemd boot test: under systemd in a Debian 12 container the timer, the settings file, two pages from it, a burst, a long non-ASCII board, renames, a broken board, a board without AFILES and dpkg -r all behave$upgrade"
