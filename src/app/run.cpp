@@ -10,6 +10,7 @@
 #include "app/console.h"
 #include "app/fatal_error.h"
 #include "app/screens.h"
+#include "host/board_files.h"
 #include "host/board_paths.h"
 #include "host/bulletin_file.h"
 #include "host/clock.h"
@@ -73,6 +74,12 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
     DataDirectory data = FindDataDirectory(board.status.dataPath);
     Result<std::string> laston = FindDataFile(data, kLastCallersFile);
     Result<std::string> zlog = FindDataFile(data, kHistoryFile);
+    // A run as root that finds the board's data in its user's directories becomes that user
+    // now, before any page is made, so that every page is made as one user.
+    for (const Result<std::string>* file : {&laston, &zlog})
+        if (file->ok())
+            if (std::optional<Failure> refusal = ClearTheWayTo(file->value()))
+                return FatalError(*refusal);
     // The page must never be written over one of the files the run reads.
     if (std::optional<Failure> failure = CreateBulletins(
             BulletinNames(command), {statusName, DataFileName(data, kLastCallersFile),

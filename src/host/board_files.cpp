@@ -129,6 +129,14 @@ Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed
     return read;
 }
 
+std::optional<Failure> ClearTheWayTo(const std::string& name) {
+    if (!MustClearTheWay()) return std::nullopt;
+    Located located = Calls().locate(name);
+    std::optional<Failure> refusal = ClearTheWay(located, name, "open", "the directory of " + name);
+    Calls().releasePlace(located.place);
+    return refusal;
+}
+
 Result<BoardFileBytes> ReadSettledBoardFile(const std::string& name, std::size_t needed) {
     Result<BoardFileBytes> read = ReadBoardFile(name, needed);
     for (int reading = 1; reading < kReadings && ChangedWhileRead(read); ++reading) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "data/failure.h"
@@ -17,6 +18,11 @@ struct BoardFileBytes {
     std::uint64_t size = 0;
 };
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed);
+
+// What a run with every right must know of the way to a board file before it makes any
+// page: why it must not read the file, or nothing; a run as root takes the identity of
+// the user whose way it is, as it would to read it.
+std::optional<Failure> ClearTheWayTo(const std::string& name);
 
 // The same, read again while the board is writing the file, until it holds still: a few
 // times at most, a short pause apart. What the run and vantle-board both read.

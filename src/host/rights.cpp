@@ -219,7 +219,7 @@ std::optional<Failure> ClearTheWay(Located& located, const std::string& name,
                 return Refused(operation, name, *refusal);
         return RefuseUnnamed(runner, located.place, operation, name);
     }
-    if (!runner.everyRight && !runner.tookIdentity) return std::nullopt;
+    if (!MustClearTheWay()) return std::nullopt;
     if (std::optional<Failure> refusal = RefuseOthersLinks(runner, located.place, operation, name))
         return refusal;
     std::vector<Holder> holders = OthersOnTheWay(runner, located.place);
@@ -231,6 +231,11 @@ std::optional<Failure> ClearTheWay(Located& located, const std::string& name,
     Calls().releasePlace(located.place);
     located = Calls().locate(name);
     return ClearTheWay(located, name, operation, what);
+}
+
+bool MustClearTheWay() {
+    Runner runner = Calls().runner();
+    return runner.everyRight || runner.tookIdentity;
 }
 
 std::optional<Failure> RefuseOthersFile(const Place& place, const std::string& name) {

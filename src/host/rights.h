@@ -27,6 +27,10 @@ std::optional<Failure> ActAsBoardOwner();
 std::optional<Failure> ClearTheWay(Located& located, const std::string& name,
                                    const std::string& operation, const std::string& what);
 
+// Whether the run is one whose ways must be cleared: one with every right, or one that took
+// a user's identity for good.
+bool MustClearTheWay();
+
 // Why a run that may write any file must not write the old bulletin at `place` in place:
 // it belongs to another user than its directory's owner, so another user's hard link or
 // link could have put it there.

@@ -76,12 +76,27 @@ TEST(PagePairs, OneBulletinNamedTwiceIsRefusedWithNothingWritten) {
     }
 }
 
-// How many times the run opened each board file, from strace's record of it.
+// How many times the run opened each board file to read it, from strace's record: the file
+// is found without being opened to read (O_PATH), and then that very file is opened through
+// its descriptor.
 int TimesOpened(const std::string& trace, const std::string& file) {
     std::istringstream lines(trace);
+    std::regex found(R"re(openat\([^"]*"([^"]*)", [^)]*O_PATH[^)]*\) = (\d+))re");
+    std::regex reopened(R"re(openat\([^"]*"/proc/self/fd/(\d+)", O_RDONLY)re");
+    std::string descriptor;
     int opened = 0;
-    std::regex open(R"re(openat\([^"]*"[^"]*)re" + file + R"re(", [^)]*\) = \d+)re");
-    for (std::string line; std::getline(lines, line);) opened += std::regex_search(line, open);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, found)) {
+            std::string name = match[1];
+            bool isFile = name.size() >= file.size() &&
+                          name.compare(name.size() - file.size(), file.size(), file) == 0;
+            if (isFile) descriptor = match[2];
+            else if (descriptor == match[2].str()) descriptor.clear();
+        } else if (std::regex_search(line, match, reopened) && match[1] == descriptor) {
+            ++opened;
+        }
+    }
     return opened;
 }
 
