@@ -71,8 +71,8 @@ HelpWords HelpFor(Host host) {
             "exactly as given.",
             "/srv/bbs",
             "cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
-            "More in vantle(1) and the README in /usr/share/doc/vantle (in\n"
-            "/usr/local/share/doc/vantle when installed from the sources).",
+            "More in vantle(1) and the README in /usr/share/doc/vantle, or share/doc/vantle\n"
+            "under the prefix it was installed to from the sources (/usr/local, ~/.local).",
             "vantle --help"};
 }
 

@@ -228,8 +228,8 @@ const JournalCase kJournalCases[] = {
      kFixedClock,
      0,
      "<6>",
-     "\nMore in vantle(1) and the README in /usr/share/doc/vantle (in\n"
-     "/usr/local/share/doc/vantle when installed from the sources).\n"},
+     "\nMore in vantle(1) and the README in /usr/share/doc/vantle, or share/doc/vantle\n"
+     "under the prefix it was installed to from the sources (/usr/local, ~/.local).\n"},
     {"the version",
      [](const std::string&) {},
      {"--version"},
