@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/board_reading.h"
 #include "data/board_text.h"
 #include "data/record_layout.h"
-#include "host/board_files.h"
+#include "host/board_paths.h"
+#include "host/host_calls.h"
 #include "host/program.h"
 
 namespace {
@@ -106,13 +106,8 @@ void CheckText(Inspection& inspection, const std::string& field, std::uint8_t le
     if (HasControlBytes(text)) Notes(inspection, field + ": holds control bytes; " + controlEffect);
 }
 
-// Names are UTF-8, whatever code page the host would read a plain string in.
-std::string FullName(const std::string& name) {
-    std::error_code ignored;
-    std::filesystem::path path(std::u8string(name.begin(), name.end()));
-    std::u8string full = std::filesystem::absolute(path, ignored).lexically_normal().u8string();
-    return std::string(full.begin(), full.end());
-}
+// As the host writes a name from its root.
+std::string FullName(const std::string& name) { return Calls().fullName(name); }
 
 // Says where a board file is and how its read went; false, with the failure noted, when it
 // could not be read.
@@ -133,11 +128,11 @@ bool Located(Inspection& inspection, const char* label, const std::string& name,
 }
 
 // Says where a data file's path led when it fits no directory; false, with the failure noted.
-bool Found(Inspection& inspection, const StatusRecord& status, const char* fileName,
+bool Found(Inspection& inspection, const DataDirectory& data, const char* fileName,
            const Result<std::string>& found) {
     if (found.ok()) return true;
     inspection.out << "\n"
-                   << fileName << ": " << ShownName(DataFileName(found, status, fileName))
+                   << fileName << ": " << ShownName(DataFileName(data, fileName))
                    << ", cannot be found\n";
     Fails(inspection, found.failure());
     return false;
@@ -158,7 +153,7 @@ void WriteDay(std::ostream& out, const std::string& label, const std::string& da
     out << line;
 }
 
-bool InspectStatus(Inspection& inspection, StatusRecord& status) {
+bool InspectStatus(Inspection& inspection, StatusRecord& status, DataDirectory& data) {
     std::string name = FindStatusFile();
     Result<BoardFileRead<StatusRecord>> read = ReadStatusFile(name);
     if (!Located(inspection, "Status.Dat", name, read, " after its missing-status notice"))
@@ -169,11 +164,11 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status) {
         return false;
     }
     status = file.decoded.value();
+    data = FindDataDirectory(status.dataPath);
     std::ostream& out = inspection.out;
     out << "  dataPath     " << Shown(status.dataPath) << "\n"
-        << "               as a host path: " << ShownHostName(HostDataPath(status.dataPath)) << "\n"
-        << "               in the directory: " << ShownOrNone(HostDataDirectory(status.dataPath))
-        << "\n"
+        << "               as a host path: " << ShownHostName(data.path) << "\n"
+        << "               in the directory: " << ShownOrNone(FullDataDirectory(data)) << "\n"
         << "  boardName    " << Shown(status.boardName) << "\n"
         << "               shown as " << Shown(CleanBoardName(status.boardName)) << "\n";
     const DayStats& today = status.today;
@@ -197,9 +192,9 @@ std::string ShownCallers(std::int64_t count) {
            (shown == "2" ? "and" : "to") + " " + shown + ", with record " + shown + " at the top";
 }
 
-void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
-    Result<std::string> found = FindDataFile(status.dataPath, kLastCallersFile);
-    if (!Found(inspection, status, kLastCallersFile, found)) return;
+void InspectLastCallers(Inspection& inspection, const DataDirectory& data) {
+    Result<std::string> found = FindDataFile(data, kLastCallersFile);
+    if (!Found(inspection, data, kLastCallersFile, found)) return;
     Result<BoardFileRead<LastCallers>> read =
         ReadLastCallersFile(found, kListedCallers * kLastCallerSize);
     if (!Located(inspection, kLastCallersFile, found.value(), read)) return;
@@ -225,9 +220,9 @@ void InspectLastCallers(Inspection& inspection, const StatusRecord& status) {
     inspection.out << "  " << ShownCallers(count) << "\n";
 }
 
-void InspectHistory(Inspection& inspection, const StatusRecord& status) {
-    Result<std::string> found = FindDataFile(status.dataPath, kHistoryFile);
-    if (!Found(inspection, status, kHistoryFile, found)) return;
+void InspectHistory(Inspection& inspection, const DataDirectory& data) {
+    Result<std::string> found = FindDataFile(data, kHistoryFile);
+    if (!Found(inspection, data, kHistoryFile, found)) return;
     Result<BoardFileRead<History>> read = ReadHistoryFile(found);
     if (!Located(inspection, kHistoryFile, found.value(), read)) return;
     const BoardFileRead<History>& file = read.value();
@@ -257,9 +252,10 @@ int ReportOnBoard(std::ostream& out) {
     Inspection inspection{out, {}, 0};
     out << "What vantle reads from the board in " << CurrentDirectory() << "\n";
     StatusRecord status;
-    if (InspectStatus(inspection, status)) {
-        InspectLastCallers(inspection, status);
-        InspectHistory(inspection, status);
+    DataDirectory data;
+    if (InspectStatus(inspection, status, data)) {
+        InspectLastCallers(inspection, data);
+        InspectHistory(inspection, data);
     }
     out << "\n";
     for (const std::string& finding : inspection.findings) out << "! " << finding << "\n";

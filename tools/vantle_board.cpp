@@ -10,6 +10,7 @@
 #include "data/error_number.h"
 #include "host/console.h"
 #include "host/program.h"
+#include "host/rights.h"
 
 namespace {
 

@@ -18,11 +18,6 @@ Result<BoardFileRead<T>> ReadAndDecode(const std::string& name, std::size_t need
 
 }  // namespace
 
-std::string DataFileName(const Result<std::string>& found, const StatusRecord& status,
-                         const char* fileName) {
-    return found.ok() ? found.value() : TranslatedDataFile(status.dataPath, fileName);
-}
-
 bool IsAbsent(const Failure& failure) {
     return failure.stage == FailureStage::NotOpened &&
            (failure.number == ErrorNumber::FileNotFound ||

@@ -18,11 +18,7 @@
 inline constexpr const char* kLastCallersFile = "Laston.Dat";
 inline constexpr const char* kHistoryFile = "Zlog.Dat";
 
-// Status.Dat is found by FindStatusFile and a data file by FindDataFile (host/board_files.h).
-// The name a data file goes by either way: as found, or as the data path gives it when the
-// path fits no directory.
-std::string DataFileName(const Result<std::string>& found, const StatusRecord& status,
-                         const char* fileName);
+// Status.Dat is found by FindStatusFile and a data file by FindDataFile (host/board_paths.h).
 
 // A board file as read: its whole size, its first bytes, and what they decode to. The bytes
 // are kept beside the decoder's outcome for vantle-board, which lists more of them than the

@@ -10,11 +10,12 @@
 #include "app/console.h"
 #include "app/fatal_error.h"
 #include "app/screens.h"
-#include "host/board_files.h"
+#include "host/board_paths.h"
 #include "host/bulletin_file.h"
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/program.h"
+#include "host/rights.h"
 #include "host/signals.h"
 #include "sections/bulletin.h"
 
@@ -61,12 +62,14 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
 
     BoardData board;
     board.status = status.value();
-    Result<std::string> laston = FindDataFile(board.status.dataPath, kLastCallersFile);
-    Result<std::string> zlog = FindDataFile(board.status.dataPath, kHistoryFile);
+    // Both data files are looked for in the one directory the data path leads to.
+    DataDirectory data = FindDataDirectory(board.status.dataPath);
+    Result<std::string> laston = FindDataFile(data, kLastCallersFile);
+    Result<std::string> zlog = FindDataFile(data, kHistoryFile);
     // The page must never be written over one of the files the run reads.
     if (std::optional<Failure> failure = CreateBulletin(
-            command.bulletinName, {statusName, DataFileName(laston, board.status, kLastCallersFile),
-                                   DataFileName(zlog, board.status, kHistoryFile)}))
+            command.bulletinName, {statusName, DataFileName(data, kLastCallersFile),
+                                   DataFileName(data, kHistoryFile)}))
         return FatalError(*failure);
     WriteBanner(console, random);
     // Shown before the run knows how it ends, but only on a terminal, never the journal.

@@ -2,9 +2,15 @@
 // of the steps and what a failure leaves. Only the calls are the host's (bulletin_host.h).
 #include "host/bulletin_file.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "data/board_text.h"
-#include "host/bulletin_host.h"
+#include "host/dos_names.h"
+#include "host/file_failure.h"
 #include "host/held_file_pauses.h"
+#include "host/host_calls.h"
+#include "host/rights.h"
 
 namespace {
 
@@ -17,7 +23,7 @@ enum class BulletinWay {
 
 struct Bulletin {
     std::string name;  // as given, for reports
-    BulletinPlace place;
+    Place place;
     BulletinWay way = BulletinWay::Replace;
     HostFile file = kNoFile;  // where the page is written
     std::string newName;      // the new file beside the old one, while there is one
@@ -27,9 +33,7 @@ struct Bulletin {
 // The run's one bulletin.
 Bulletin bulletin;
 
-const BulletinCalls* calls = nullptr;
-
-const BulletinCalls& Host() { return calls != nullptr ? *calls : HostBulletinCalls(); }
+const HostCalls& Host() { return Calls(); }
 
 // The new file's name: ".vantle-" and six letters or digits, short whatever the bulletin's
 // own name is, and hidden where dot-names are.
@@ -45,8 +49,25 @@ constexpr int kNameTries = 100;
 // page cannot be finished; a larger one is refused instead.
 constexpr std::uint64_t kLargestInPlace = 1 << 20;
 
-Failure Fail(const char* operation, const Bulletin& file, HostError error) {
-    return BulletinFailure(operation, file.name, error);
+Failure Fail(const char* operation, const Bulletin& file, Status status) {
+    return FileFailure(operation, file.name, status, Direction::Writing);
+}
+
+bool IsOneOf(const Status& status, std::initializer_list<Outcome> outcomes) {
+    for (Outcome outcome : outcomes)
+        if (status.is(outcome)) return true;
+    return false;
+}
+
+// A directory that takes no new file: the old one is written in place.
+bool RefusesNewFiles(const Status& status) {
+    return IsOneOf(status, {Outcome::Refused, Outcome::NotPermitted, Outcome::ReadOnlyDisk});
+}
+
+// Putting in place that can never work here: a bulletin mounted on its own, another
+// user's in a sticky directory, or one on another file system.
+bool ReplaceRefused(const Status& status) {
+    return IsOneOf(status, {Outcome::Busy, Outcome::NotPermitted, Outcome::CrossDevice});
 }
 
 Failure Refusal(const Bulletin& file, const std::string& why) {
@@ -54,7 +75,7 @@ Failure Refusal(const Bulletin& file, const std::string& why) {
 }
 
 std::string MakeNewName() {
-    std::uint64_t bits = UnpredictableBits();
+    std::uint64_t bits = Host().unpredictableBits();
     std::string name = kNewNamePrefix;
     for (int i = 0; i < kNewNameSymbols; ++i, bits /= kSymbolCount)
         name += kSymbols[bits % kSymbolCount];
@@ -67,34 +88,46 @@ void CloseQuietly(HostFile file) {
 
 // Creates the new file beside the bulletin and registers it with interrupts held, so that
 // none can come between the two and leave the file behind. 0, or the error that refused it.
-HostError CreateNewFile(Bulletin& file, NewFileAccess access) {
-    HostError error = 0;
+Status CreateNewFile(Bulletin& file, NewFileAccess access) {
+    // A directory whose entries can never be renamed or removed would keep every night's
+    // new file: it takes none.
+    const FileIdentity& directory = file.place.directoryIdentity;
+    if (directory.appendOnly || directory.immutable) return {Outcome::NotPermitted, 0};
+    Status status;
     for (int tries = 0; tries < kNameTries; ++tries) {
         std::string name = MakeNewName();
         Host().holdInterrupts();
-        error = Host().createBeside(file.place, name, access, file.file);
-        if (error == 0) {
-            Host().registerPending(file.place, name);
+        status = Host().createBeside(file.place, name, access, file.file);
+        if (status.ok()) {
+            Host().registerPending(file.place, name, file.file);
             file.newName = name;
         }
         Host().releaseInterrupts();
-        if (!Means(error, Hindrance::NameTaken)) return error;
+        if (!status.is(Outcome::NameTaken)) return status;
     }
-    return error;
+    return status;
 }
 
 // The new file's name for a report: beside the bulletin, in its directory.
 std::string NewFilePath(const Bulletin& file) {
-    const std::string& directory = file.place.directoryName;
-    bool separated = !directory.empty() && (directory.back() == '/' || directory.back() == '\\');
-    return directory + (separated ? "" : "/") + file.newName;
+    return JoinName(file.place.directoryName, file.newName);
+}
+
+// New files that runs ended by force left beside the bulletin: every one that no run still
+// holds goes, now that this run has its own.
+void SweepLeftovers(const Bulletin& file) {
+    std::vector<std::string> entries;
+    if (!Host().listDirectory(file.place.directoryName, entries).ok()) return;
+    for (const std::string& entry : entries)
+        if (entry != file.newName && IsNewBulletinName(entry))
+            Host().removeUnheld(file.place, entry);
 }
 
 // Removes the new file; one that will not go is named in the report at the end.
 void RemoveNewFile(Bulletin& file) {
     if (file.newName.empty()) return;
-    if (HostError error = Host().removePending())
-        file.leftOver = BulletinFailure("remove", NewFilePath(file), error);
+    if (Status status = Host().removePending(); !status.ok())
+        file.leftOver = FileFailure("remove", NewFilePath(file), status, Direction::Writing);
     file.newName.clear();
 }
 
@@ -104,22 +137,11 @@ void DropNewFile(Bulletin& file) {
     RemoveNewFile(file);
 }
 
-// A run that may write any file writes in place only a file of its directory's owner: never
-// one that another user's hard link, or a link in another user's directory, put there.
-std::optional<Failure> RefuseOthersFile(const Bulletin& file) {
-    const FileIdentity& old = file.place.file;
-    const FileIdentity& directory = file.place.directoryIdentity;
-    if (!RunsWithAllRights() || !old.ownerKnown) return std::nullopt;
-    if (directory.ownerKnown && old.owner == directory.owner) return std::nullopt;
-    return Refusal(file, "belongs to another user than its directory's owner, and is not written "
-                         "in place");
-}
-
 // From here the page goes into the old bulletin itself, open as `old`, or, when it could
 // not be opened, the run stops with why.
-std::optional<Failure> WriteInPlace(Bulletin& file, HostFile old, HostError notOpened) {
+std::optional<Failure> WriteInPlace(Bulletin& file, HostFile old, Status notOpened) {
     if (old == kNoFile) return Fail("create", file, notOpened);
-    if (std::optional<Failure> refusal = RefuseOthersFile(file)) {
+    if (std::optional<Failure> refusal = RefuseOthersFile(file.place, file.name)) {
         Host().close(old);
         return refusal;
     }
@@ -143,7 +165,7 @@ Failure Swapped(const Bulletin& file, const char* operation) {
 
 // The board finds its files whatever their case, so a file in a board file's directory
 // under its name in another case would be found in its place.
-bool TakesThePlaceOf(const BulletinPlace& place, const std::string& boardFile) {
+bool TakesThePlaceOf(const Place& place, const std::string& boardFile) {
     NameParts board = SplitName(boardFile);
     return SameIgnoringCase(board.entry, place.entry) &&
            IsSameFile(Host().identify(board.directory), place.directoryIdentity);
@@ -163,59 +185,97 @@ std::optional<Failure> RefuseBoardFiles(const Bulletin& file,
 std::optional<Failure> PrepareReplacement(Bulletin& file) {
     // An old bulletin that may not be written stays untouched and stops the run; one that
     // another program holds may still be replaced once it lets go.
+    if (file.place.file.readOnly)
+        return Refusal(file, "Is read-only (its read-only attribute is set)");
     HostFile old = kNoFile;
-    HostError notOpened = Host().openExisting(file.place, old);
-    if (notOpened != 0 && !Means(notOpened, Hindrance::InUse))
-        return Fail("create", file, notOpened);
+    Status notOpened = Host().openExisting(file.place, old);
+    if (!notOpened.ok() && !notOpened.is(Outcome::InUse)) return Fail("create", file, notOpened);
     if (old != kNoFile && !StillTheFileFound(file, old)) {
         Host().close(old);
         return Swapped(file, "create");
     }
     // Its other names would keep showing yesterday's page.
     if (file.place.file.links > 1) return WriteInPlace(file, old, notOpened);
-    HostError error = CreateNewFile(file, NewFileAccess::Private);
-    if (error != 0 && !Means(error, Hindrance::NewFileRefused)) {
+    Status made = CreateNewFile(file, NewFileAccess::Private);
+    if (!made.ok() && !RefusesNewFiles(made)) {
         CloseQuietly(old);
-        return Fail("create", file, error);
+        return Fail("create", file, made);
     }
     // An old file that another program holds is not opened, and its access is not carried
-    // here: the only host whose programs hold files carries it as it puts the page in place.
-    if (error == 0 && (old == kNoFile || Host().carryAccess(old, file.file) == 0)) {
+    // here: a host whose programs hold files carries it as it puts the page in place.
+    if (made.ok() && (old == kNoFile || Host().carryAccess(old, file.file).ok())) {
         CloseQuietly(old);
+        SweepLeftovers(file);
         return std::nullopt;
     }
-    if (error == 0) DropNewFile(file);
+    if (made.ok()) DropNewFile(file);
     return WriteInPlace(file, old, notOpened);
 }
 
 std::optional<Failure> OpenStream(Bulletin& file) {
     file.way = BulletinWay::Direct;
-    if (HostError error = Host().openStream(file.place, file.file))
-        return Fail("create", file, error);
+    if (Status status = Host().openStream(file.place, file.file); !status.ok())
+        return Fail("create", file, status);
     if (!StillTheFileFound(file, file.file)) return Swapped(file, "create");
     return std::nullopt;
 }
 
+// Names a host keeps for its devices and for streams inside a file: never a bulletin,
+// wherever they stand. NUL alone is where a page is thrown away, as a sysop trying the
+// program expects.
+std::optional<Failure> RefuseReservedName(const Bulletin& file) {
+    if (!Host().facts.reservedNames || IsBareNul(file.name)) return std::nullopt;
+    std::string full = Host().fullName(file.name);
+    if (NamesADevice(file.name) || NamesADevice(full) || NamesSystemDevice(full))
+        return Refusal(file, "names a device");
+    if (NamesAStream(file.name))
+        return Refusal(file, "names a stream inside a file, which a board cannot show");
+    return std::nullopt;
+}
+
+// ... and a link that leads to such a name.
+std::optional<Failure> RefuseDeviceBehind(const Bulletin& file) {
+    if (!Host().facts.reservedNames || IsBareNul(file.name)) return std::nullopt;
+    const std::string& target = file.place.path;
+    if (target == Host().fullName(file.name) || !NamesADevice(target)) return std::nullopt;
+    return Refusal(file, "leads to a device");
+}
+
+std::optional<Failure> Locate(Bulletin& file) {
+    if (std::optional<Failure> refusal = RefuseReservedName(file)) return refusal;
+    Located located = Host().locate(file.name);
+    file.place = located.place;
+    // Where another user could have swapped the way for a link of theirs, nothing of it is
+    // used, not even to say what is missing.
+    if (std::optional<Failure> refusal =
+            RefuseTheWay(located, "create", file.name, "the bulletin's directory"))
+        return refusal;
+    if (!located.status.ok())
+        return FileFailure("create", located.where.empty() ? file.name : located.where,
+                           located.status, Direction::Writing);
+    return RefuseDeviceBehind(file);
+}
+
 // Makes ready to write the page, or fails without touching anything.
 std::optional<Failure> Create(Bulletin& file, const std::vector<std::string>& boardFiles) {
-    Result<BulletinPlace> located = Host().locate(file.name);
-    if (!located.ok()) return located.failure();
-    file.place = located.value();
+    if (std::optional<Failure> failure = Locate(file)) return failure;
     if (std::optional<Failure> refusal = RefuseBoardFiles(file, boardFiles)) return refusal;
     switch (file.place.file.kind) {
         case FileKind::Missing:
-            if (HostError error = CreateNewFile(file, NewFileAccess::Plain))
-                return Fail("create", file, error);
+            if (Status status = CreateNewFile(file, NewFileAccess::Plain); !status.ok())
+                return Fail("create", file, status);
+            SweepLeftovers(file);
             return std::nullopt;
         case FileKind::Regular:
             return PrepareReplacement(file);
         case FileKind::Stream:
             return OpenStream(file);
         case FileKind::Directory:
-            return Fail("create", file, ErrorFor(Finding::IsDirectory));
+            return Fail("create", file, {Outcome::IsDirectory, 0});
         case FileKind::BlockDevice:
             // A file system lives there, and the page would overwrite its start.
             return Refusal(file, "a block device, which is never written directly");
+        case FileKind::Link:
         case FileKind::Unsupported:
             break;
     }
@@ -228,12 +288,12 @@ std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes,
                                 std::optional<std::uint64_t> offset = std::nullopt) {
     while (!bytes.empty()) {
         std::size_t wrote = 0;
-        HostError error =
+        Status status =
             offset ? Host().writeAt(file.file, *offset, bytes.data(), bytes.size(), wrote)
                    : Host().write(file.file, bytes.data(), bytes.size(), wrote);
-        if (error != 0 && Means(error, Hindrance::Interrupted)) continue;
-        if (error != 0) return Fail("write", file, error);
-        if (wrote == 0) return Fail("write", file, ErrorFor(Finding::DiskFull));
+        if (status.is(Outcome::Interrupted)) continue;
+        if (!status.ok()) return Fail("write", file, status);
+        if (wrote == 0) return Fail("write", file, {Outcome::NoRoom, 0});
         bytes.remove_prefix(wrote);
         if (offset) *offset += wrote;
     }
@@ -244,12 +304,12 @@ std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes,
 std::optional<Failure> CloseFile(Bulletin& file) {
     HostFile closing = file.file;
     file.file = kNoFile;
-    if (HostError error = Host().close(closing)) return Fail("close", file, error);
+    if (Status status = Host().close(closing); !status.ok()) return Fail("close", file, status);
     return std::nullopt;
 }
 
 std::optional<Failure> Sync(Bulletin& file) {
-    if (HostError error = Host().sync(file.file)) return Fail("sync", file, error);
+    if (Status status = Host().sync(file.file); !status.ok()) return Fail("sync", file, status);
     return std::nullopt;
 }
 
@@ -259,7 +319,8 @@ std::optional<Failure> SyncAndClose(Bulletin& file) {
 }
 
 std::optional<Failure> SetSize(Bulletin& file, std::uint64_t length) {
-    if (HostError error = Host().setSize(file.file, length)) return Fail("resize", file, error);
+    if (Status status = Host().setSize(file.file, length); !status.ok())
+        return Fail("resize", file, status);
     return std::nullopt;
 }
 
@@ -276,9 +337,9 @@ Result<std::string> ReadOldPage(Bulletin& file) {
     std::size_t got = 0;
     while (got < old.size()) {
         std::size_t read = 0;
-        HostError error = Host().readAt(file.file, got, old.data() + got, old.size() - got, read);
-        if (error != 0 && Means(error, Hindrance::Interrupted)) continue;
-        if (error != 0) return BulletinFailure("read", file.name, error);
+        Status status = Host().readAt(file.file, got, old.data() + got, old.size() - got, read);
+        if (status.is(Outcome::Interrupted)) continue;
+        if (!status.ok()) return FileFailure("read", file.name, status, Direction::Reading);
         if (read == 0) break;
         got += read;
     }
@@ -298,11 +359,14 @@ Failure Damaged(Failure failure, const Failure& again) {
 // room, the part of the page past the old end is written first, and cut off again if it
 // does not fit.
 std::optional<Failure> ClaimRoom(Bulletin& file, std::string_view page, std::uint64_t oldSize) {
-    HostError error = 0;
-    do error = page.empty() ? 0 : Host().reserve(file.file, page.size());
-    while (error != 0 && Means(error, Hindrance::Interrupted));
-    if (error != 0 && !Means(error, Hindrance::Unsupported)) return Fail("write", file, error);
-    if (error != 0 && page.size() > oldSize) {
+    // Past the file-size limit the write would stop half-way.
+    if (std::optional<std::uint64_t> limit = Host().sizeLimit(); limit && page.size() > *limit)
+        return Failure{ErrorNumber::DiskFull, "write " + file.name + ": File too large"};
+    Status status;
+    do status = page.empty() ? Status{} : Host().reserve(file.file, page.size());
+    while (status.is(Outcome::Interrupted));
+    if (!status.ok() && !status.is(Outcome::Unsupported)) return Fail("write", file, status);
+    if (!status.ok() && page.size() > oldSize) {
         if (std::optional<Failure> failure = WriteAll(file, page.substr(oldSize), oldSize)) {
             if (std::optional<Failure> again = SetSize(file, oldSize)) return Damaged(*failure, *again);
             return failure;
@@ -352,29 +416,36 @@ std::optional<Failure> CommitInPlace(Bulletin& file, std::string_view page) {
 
 // One try at putting the new file in place, with interrupts held: an interrupt waits until
 // the new file is either in place or still beside the old one, and removes it only then.
-HostError TryPuttingInPlace(const Bulletin& file) {
+Status TryPuttingInPlace(const Bulletin& file) {
     Host().holdInterrupts();
-    HostError error = Host().putInPlace(file.place, file.newName);
-    if (error == 0) Host().forgetPending();
+    Status status = Host().putInPlace(file.place, file.newName);
+    if (status.ok()) Host().forgetPending();
     Host().releaseInterrupts();
-    return error;
+    return status;
 }
 
-HostError PutInPlace(const Bulletin& file) {
-    HostError error = TryPuttingInPlace(file);
+// A reader that holds the old bulletin may let go in a moment.
+Status PutInPlace(const Bulletin& file) {
+    Status status = TryPuttingInPlace(file);
     for (unsigned pause : kHeldFilePauses) {
-        if (!Means(error, Hindrance::ReplaceWaits)) break;
+        if (!status.is(Outcome::InUse)) break;
         Host().pause(pause);
-        error = TryPuttingInPlace(file);
+        status = TryPuttingInPlace(file);
     }
-    return error;
+    return status;
 }
 
+// The page is in place, but its name may not survive a power cut until the directory is on
+// the disk. A directory the run may change but not read cannot be opened to be synced, so
+// the whole file system that holds it is.
 std::optional<Failure> SyncDirectory(const Bulletin& file) {
-    HostError error = Host().syncDirectory(file.place);
+    Status status = Host().syncDirectory(file.place);
+    if (status.is(Outcome::Refused)) status = Host().syncFileSystem(file.place);
     // A file system that keeps no directory to sync makes the rename as lasting as it can.
-    if (error != 0 && !Means(error, Hindrance::Unsupported)) return Fail("sync", file, error);
-    return std::nullopt;
+    if (status.ok() || status.is(Outcome::Unsupported)) return std::nullopt;
+    Failure failure = Fail("sync", file, status);
+    failure.location += "; the page is written but not yet safe on disk";
+    return failure;
 }
 
 // The new file could not take the old one's place after all: the page goes into the old
@@ -382,24 +453,25 @@ std::optional<Failure> SyncDirectory(const Bulletin& file) {
 std::optional<Failure> RewriteInPlace(Bulletin& file, std::string_view page) {
     RemoveNewFile(file);
     HostFile old = kNoFile;
-    if (HostError error = Host().openExisting(file.place, old)) return Fail("replace", file, error);
+    if (Status status = Host().openExisting(file.place, old); !status.ok())
+        return Fail("replace", file, status);
     if (!StillTheFileFound(file, old)) {
         Host().close(old);
         return Swapped(file, "replace");
     }
-    if (std::optional<Failure> refusal = WriteInPlace(file, old, 0)) return refusal;
+    if (std::optional<Failure> refusal = WriteInPlace(file, old, {})) return refusal;
     return CommitInPlace(file, page);
 }
 
 std::optional<Failure> CommitReplacement(Bulletin& file, std::string_view page) {
     if (std::optional<Failure> failure = WriteAll(file, page)) return failure;
     if (std::optional<Failure> failure = SyncAndClose(file)) return failure;
-    HostError error = PutInPlace(file);
-    if (error == 0) return SyncDirectory(file);
+    Status status = PutInPlace(file);
+    if (status.ok()) return SyncDirectory(file);
     // A bulletin mounted on its own, another user's in a sticky directory, one on another
     // file system or one a reader holds on to cannot be replaced, but it can be written.
-    bool writable = Means(error, Hindrance::ReplaceRefused) || Means(error, Hindrance::ReplaceWaits);
-    if (!writable || file.place.file.kind != FileKind::Regular) return Fail("replace", file, error);
+    bool writable = ReplaceRefused(status) || status.is(Outcome::InUse);
+    if (!writable || file.place.file.kind != FileKind::Regular) return Fail("replace", file, status);
     return RewriteInPlace(file, page);
 }
 
@@ -425,12 +497,6 @@ Failure GiveUp(Bulletin& file, Failure failure) {
 }
 
 }  // namespace
-
-bool IsSameFile(const FileIdentity& one, const FileIdentity& other) {
-    return one.known && other.known && one.device == other.device && one.number == other.number;
-}
-
-void UseBulletinCalls(const BulletinCalls* host) { calls = host; }
 
 std::optional<Failure> CreateBulletin(const std::string& name,
                                       const std::vector<std::string>& boardFiles) {

@@ -21,3 +21,7 @@ std::optional<Failure> CommitBulletin(std::string_view page);
 
 // Removes the new file while it is half made; the old bulletin stays as it was.
 void AbandonBulletin();
+
+// Whether `entry` is a name the page's new files are given (".vantle-" and six letters or
+// digits), so that those a run ended by force left behind are known for what they are.
+bool IsNewBulletinName(std::string_view entry);

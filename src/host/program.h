@@ -41,9 +41,3 @@ std::optional<Failure> EnterDirectory(const std::string& directory);
 
 // The current directory's full name.
 std::string CurrentDirectory();
-
-// Takes the identity of the current directory's owner when run as root: the owner's groups,
-// then group, then user, for good. Root reads and writes nothing of a board for its user,
-// so a link the user made cannot lead the run to root's own files. No failure when not run
-// as root or when root owns the directory; otherwise nothing may be opened after a failure.
-std::optional<Failure> ActAsBoardOwner();

@@ -137,15 +137,4 @@ TEST_F(BoardReading, AFailedFindIsTheReadsFailure) {
     }
 }
 
-TEST_F(BoardReading, ADataFileIsNamedWhetherFoundOrNot) {
-    StatusRecord status;
-    status.dataPath = "C:\\ARCHIVE\\";
-    Result<std::string> found(Named("Laston.Dat"));
-    Result<std::string> lost(Failure{ErrorNumber::PathNotFound, "", FailureStage::NoDirectory});
-    EXPECT_EQ(DataFileName(found, status, kLastCallersFile), Named("Laston.Dat"));
-    EXPECT_EQ(DataFileName(lost, status, kLastCallersFile),
-              TranslatedDataFile(status.dataPath, kLastCallersFile));
-    EXPECT_NE(DataFileName(lost, status, kLastCallersFile).find("ARCHIVE"), std::string::npos);
-}
-
 }  // namespace

@@ -63,10 +63,18 @@ TEST(DosBoard, MissingDirectoryIsThree) {
             << "POSIX only: DOS paths under an emulator; the Windows table reads them as DOS does";
     TempDir dos;
     std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\OLD\\"));
+    // The drive's root is where BBS is, and there the rest of the path is missing.
     RunResult run = RunProgram(main, {"1", "page"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, "Runtime error 003 at open BBS/DATA/OLD/Laston.Dat: no directory from " +
-                           main + " up holds BBS/DATA/OLD/.\r\n");
+    EXPECT_EQ(run.out, "Runtime error 003 at open " + main +
+                           "/Data/OLD/Laston.Dat: No such file or directory.\r\n");
+
+    TempDir archive;
+    main = WriteDriveC(archive.path, SampleBoardWithDataPath("C:\\ARCHIVE\\DATA\\"));
+    run = RunProgram(main, {"1", "page"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "Runtime error 003 at open ARCHIVE/DATA/Laston.Dat: no directory from " +
+                           main + " up holds ARCHIVE/.\r\n");
 
     TempDir relative;
     main = WriteDriveC(relative.path, SampleBoardWithDataPath("DATA\\OLD\\"));

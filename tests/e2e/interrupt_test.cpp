@@ -77,4 +77,51 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.count > 1 ? "_twice" : "");
     });
 
+// A run killed outright can remove nothing: its new file stays until the next run, which
+// removes every one that no run holds.
+TEST(KilledRun, LeavesANewFileThatTheNextRunRemoves) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: SIGKILL; the Windows table kills with TerminateProcess";
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
+    std::vector<std::string> before = DirectoryEntries(temp.path);
+
+    StartedRun held = StartHeldAtSync(temp.path);
+    ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
+    int program = TracedProgramOf(held.pid);
+    ASSERT_GT(program, 0);
+    kill(program, SIGKILL);
+    FinishProgram(held);
+    ASSERT_EQ(DirectoryEntries(temp.path).size(), before.size() + 1);
+
+    RunResult next = RunProgram(temp.path, {"1", "VANTLE.ANS"});
+    EXPECT_EQ(next.status, 0) << next.out;
+    EXPECT_EQ(DirectoryEntries(temp.path), before);
+    EXPECT_NE(ReadFileBytes(temp.path + "/VANTLE.ANS"), "yesterday's page");
+}
+
+// A run that is slow, not dead, keeps its new file while another run in the same board
+// makes its page; both end well.
+TEST(KilledRun, ARunStillWritingKeepsItsNewFile) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: the run is held by strace; the Windows table holds it open";
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
+    std::vector<std::string> before = DirectoryEntries(temp.path);
+
+    StartedRun held = StartHeldAtSync(temp.path);
+    ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
+    std::vector<std::string> withItsFile = DirectoryEntries(temp.path);
+    RunResult other = RunProgram(temp.path, {"1", "VANTLE.ANS"});
+    EXPECT_EQ(other.status, 0) << other.out;
+    EXPECT_EQ(DirectoryEntries(temp.path), withItsFile);  // the held run's new file is there
+    RunResult first = FinishProgram(held);
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_EQ(DirectoryEntries(temp.path), before);
+}
+
 }  // namespace

@@ -49,16 +49,37 @@ TEST(Replacement, OldBulletinIsReplacedWholeAndKeepsItsPermissions) {
               (std::vector<std::string>{"DATA", "Status.Dat", "VANTLE.ANS"}));
 }
 
+// A link as the bulletin stays a link, and the file it leads to gets the page, wherever it
+// is and however the link names it.
 TEST(Replacement, SymbolicLinkReplacesTheFileItPointsTo) {
-    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: symbolic links";
+    const struct {
+        const char* real;  // the file the link leads to
+        bool absolute;     // whether the link names it from the root
+    } kLinks[] = {{"REAL.ANS", false}, {"pages/real.ans", false}, {"pages/real.ans", true}};
+    for (const auto& c : kLinks) {
+        Board board;
+        MakeDirectory(board.Path("pages"));
+        WriteFileBytes(board.Path(c.real), "old");
+        std::string leadsTo = c.absolute ? board.Path(c.real) : c.real;
+        ASSERT_EQ(symlink(leadsTo.c_str(), board.Path("VANTLE.ANS").c_str()), 0);
+        RunResult run = RunProgram(board.temp.path, {"4", "VANTLE.ANS"});
+        ASSERT_EQ(run.status, 0) << leadsTo << ": " << run.out;
+        EXPECT_TRUE(S_ISLNK(StatOf(board.Path("VANTLE.ANS")).st_mode)) << leadsTo;
+        char held[4096] = {};
+        ASSERT_GT(readlink(board.Path("VANTLE.ANS").c_str(), held, sizeof held - 1), 0);
+        EXPECT_EQ(std::string(held), leadsTo);
+        EXPECT_EQ(ReadFileBytes(board.Path(c.real)), ExpectedPage(4)) << leadsTo;
+        EXPECT_EQ(DirectoryEntries(board.Path("pages")).size(), c.real[0] == 'p' ? 1u : 0u);
+    }
+    // Through a linked directory, as AFILES may be on a board that moved its art.
     Board board;
-    MakeDirectory(board.Path("pages"));
-    WriteFileBytes(board.Path("pages/real.ans"), "old");
-    ASSERT_EQ(symlink("pages/real.ans", board.Path("VANTLE.ANS").c_str()), 0);
-    ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
-    EXPECT_TRUE(S_ISLNK(StatOf(board.Path("VANTLE.ANS")).st_mode));
-    EXPECT_EQ(ReadFileBytes(board.Path("pages/real.ans")), ExpectedPage(4));
-    EXPECT_EQ(DirectoryEntries(board.Path("pages")), std::vector<std::string>{"real.ans"});
+    MakeDirectory(board.Path("ART"));
+    ASSERT_EQ(symlink("ART", board.Path("AFILES").c_str()), 0);
+    WriteFileBytes(board.Path("ART/VANTLE.ANS"), "old");
+    RunResult run = RunProgram(board.temp.path, {"4", "AFILES/VANTLE.ANS"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFileBytes(board.Path("ART/VANTLE.ANS")), ExpectedPage(4));
+    EXPECT_EQ(DirectoryEntries(board.Path("ART")), std::vector<std::string>{"VANTLE.ANS"});
 }
 
 TEST(Replacement, NamesAreUsedWhole) {
@@ -207,19 +228,22 @@ TEST(Replacement, UserWhoCannotGiveAFileAwayWritesItInPlace) {
     }
 }
 
+// Another name for the bulletin (a hard link) is kept by writing the page into the old
+// file, shorter or longer than the page, and both names show it.
 TEST(Replacement, BulletinWithAnotherNameIsWrittenInPlace) {
-    if (TestingWindowsProgram())
-        GTEST_SKIP() << "POSIX only: hard links, which the Windows host does not keep";
-    Board board;
-    WriteFileBytes(board.Path("VANTLE.ANS"), std::string(9000, 'x'));
-    ASSERT_EQ(link(board.Path("VANTLE.ANS").c_str(), board.Path("COPY.ANS").c_str()), 0);
-    ino_t inode = StatOf(board.Path("VANTLE.ANS")).st_ino;
-    ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
-    EXPECT_EQ(ReadFileBytes(board.Path("COPY.ANS")), ExpectedPage(4));
-    EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_ino, inode);
-    EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_nlink, 2u);
-    EXPECT_EQ(DirectoryEntries(board.temp.path),
-              (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
+    for (std::size_t oldSize : {std::size_t{5}, std::size_t{9000}}) {
+        Board board;
+        WriteFileBytes(board.Path("VANTLE.ANS"), std::string(oldSize, 'x'));
+        ASSERT_EQ(link(board.Path("VANTLE.ANS").c_str(), board.Path("COPY.ANS").c_str()), 0);
+        ino_t inode = StatOf(board.Path("VANTLE.ANS")).st_ino;
+        ASSERT_EQ(RunProgram(board.temp.path, {"4", "VANTLE.ANS"}).status, 0);
+        EXPECT_EQ(ReadFileBytes(board.Path("VANTLE.ANS")), ExpectedPage(4)) << oldSize;
+        EXPECT_EQ(ReadFileBytes(board.Path("COPY.ANS")), ExpectedPage(4)) << oldSize;
+        EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_ino, inode);
+        EXPECT_EQ(StatOf(board.Path("VANTLE.ANS")).st_nlink, 2u);
+        EXPECT_EQ(DirectoryEntries(board.temp.path),
+                  (std::vector<std::string>{"COPY.ANS", "DATA", "Status.Dat", "VANTLE.ANS"}));
+    }
 }
 
 // Written in place, the page would overwrite the first 2048 bytes of the old one and then
@@ -244,7 +268,7 @@ TEST(Replacement, PageOverTheSizeLimitLeavesABulletinWrittenInPlaceWhole) {
 // room reserved the kernel would store the new page's first memory page over the old one
 // before it found the disk full.
 TEST(Replacement, FullDiskIsFoundBeforeAnOldByteIsOverwritten) {
-    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: a loop-mounted file system";
+    if (TestingWindowsProgram()) GTEST_SKIP() << "Linux only: a loop-mounted file system";
     SmallDisk disk("mkfs.ext4 -O ^has_journal", "2M");
     if (disk.path.empty())
         GTEST_SKIP() << "no small file system here: needs root, mkfs.ext4 and a loop device";

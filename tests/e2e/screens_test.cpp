@@ -116,7 +116,7 @@ TEST(Banner, TheOnlyConsoleOutputOfASuccessfulRunOnATerminal) {
 
 // Under systemd, the report is an error in the journal and everything else is info.
 TEST(Journal, PrioritiesOnlyWhereJournalStreamNamesTheStream) {
-    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: systemd's journal";
+    if (TestingWindowsProgram()) GTEST_SKIP() << "Linux only: systemd's journal";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     unlink((temp.path + "/DATA/Laston.Dat").c_str());
@@ -242,7 +242,7 @@ const JournalCase kJournalCases[] = {
 class JournalPriority : public testing::TestWithParam<JournalCase> {};
 
 TEST_P(JournalPriority, EveryLineOfTheRunCarriesItsOutcome) {
-    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: systemd's journal";
+    if (TestingWindowsProgram()) GTEST_SKIP() << "Linux only: systemd's journal";
     const JournalCase& c = GetParam();
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());

@@ -31,7 +31,9 @@ Calls CountCalls(const std::string& trace) {
             if (!found.empty() && match[1] == "/proc/self/fd/" + found) laston = match[2];
             if (match[1].str().rfind(".vantle-", 0) == 0) bulletin = match[2];
         }
-        if (!laston.empty() && line.rfind("read(" + laston + ",", 0) == 0) ++calls.lastonReads;
+        if (!laston.empty() && (line.rfind("read(" + laston + ",", 0) == 0 ||
+                                line.rfind("pread64(" + laston + ",", 0) == 0))
+            ++calls.lastonReads;
         if (!bulletin.empty() && line.rfind("write(" + bulletin + ",", 0) == 0)
             ++calls.bulletinWrites;
         if (line.rfind("close(" + laston + ")", 0) == 0) laston.clear();

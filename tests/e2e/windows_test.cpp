@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "board_fixture.h"
@@ -319,6 +320,7 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
     const std::vector<std::string> kBoard = {"AFILES", "DATA", "Status.Dat"};
     for (const char* name :
          {"AFILES\\NUL.ANS", "COM1.ANS", "AUX", "con", "PRN.txt.ANS", "LPT9", "com1 .ANS",
+          "COM0.ANS", "lpt0",
           "AFILES\\Nul", ".\\NUL", "C:NUL", "COM\xC2\xB9.ANS", "CONOUT$", "AFILES/aux.ans",
           // The same once Windows has made the name whole.
           "AFILES\\COM1.ANS\\.", "AFILES\\AUX\\x\\..",
@@ -333,7 +335,7 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
     }
     // Names that only look like one are files.
     for (const char* name :
-         {"COM10.ANS", "NULL.ANS", "CONSOLE", "AUX1", "LPT0.ANS", "AFILES\\COM"}) {
+         {"COM10.ANS", "NULL.ANS", "CONSOLE", "AUX1", "LPTX.ANS", "AFILES\\COM"}) {
         RunResult run = RunProgram(board.path, {"4", name});
         EXPECT_EQ(run.status, 0) << name << ": " << run.out;
         std::string written = Path(name);
@@ -382,46 +384,6 @@ TEST_F(WindowsProgram, ABoardFileHeldOnEndsTheRunWithAReport) {
     }
 }
 
-// The file behind a link is the one replaced, as the Linux program does: the link stays a
-// link and the file it leads to gets the page. Wine shows this machine's links to the
-// Windows program as Windows' own symbolic links.
-TEST_F(WindowsProgram, ALinkAsTheBulletinStaysALinkToTheFileThatGetsThePage) {
-    MakeDirectory(Path("ART"));
-    const struct {
-        const char* real;     // the file the link leads to
-        const char* link;     // the bulletin's name
-        const char* leadsTo;  // what the link holds
-    } kLinks[] = {
-        {"REAL.ANS", "VANTLE.ANS", "REAL.ANS"},
-        {"ART/REAL.ANS", "VANTLE.ANS", "ART/REAL.ANS"},
-        {"ART/REAL.ANS", "VANTLE.ANS", "../"},  // filled in below: an absolute link
-    };
-    for (std::size_t i = 0; i < std::size(kLinks); ++i) {
-        std::string leadsTo = i == 2 ? Path(kLinks[i].real) : kLinks[i].leadsTo;
-        WriteFileBytes(Path(kLinks[i].real), kOldPage);
-        ASSERT_EQ(symlink(leadsTo.c_str(), Path(kLinks[i].link).c_str()), 0);
-        RunResult run = RunProgram(board.path, {"4", kLinks[i].link});
-        EXPECT_EQ(run.status, 0) << leadsTo << ": " << run.out;
-        struct stat link {};
-        ASSERT_EQ(lstat(Path(kLinks[i].link).c_str(), &link), 0);
-        EXPECT_TRUE(S_ISLNK(link.st_mode)) << leadsTo;
-        char held[4096] = {};
-        ASSERT_GT(readlink(Path(kLinks[i].link).c_str(), held, sizeof held - 1), 0);
-        EXPECT_EQ(std::string(held), leadsTo);
-        EXPECT_EQ(ReadFileBytes(Path(kLinks[i].real)), PageOfCode(4)) << leadsTo;
-        EXPECT_EQ(DirectoryEntries(Path("ART")).size(), i == 0 ? 0u : 1u) << leadsTo;
-        std::remove(Path(kLinks[i].link).c_str());
-        std::remove(Path(kLinks[i].real).c_str());
-    }
-    // Through a linked directory, as AFILES may be on a board that moved its art.
-    ASSERT_EQ(symlink("ART", Path("AFILES").c_str()), 0);
-    WriteFileBytes(Path("ART/VANTLE.ANS"), kOldPage);
-    RunResult run = RunProgram(board.path, {"4", "AFILES\\VANTLE.ANS"});
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadFileBytes(Path("ART/VANTLE.ANS")), PageOfCode(4));
-    EXPECT_EQ(DirectoryEntries(Path("ART")), std::vector<std::string>{"VANTLE.ANS"});
-}
-
 // Windows lists a link that leads nowhere and opens it as a reparse point, and the run
 // refuses it before anything is made. Wine shows such a link to no call at all (not
 // FindFirstFileW, not FILE_FLAG_OPEN_REPARSE_POINT, not a move that must not replace), so
@@ -448,37 +410,32 @@ std::string AttributesOf(const std::string& directory, const std::string& file,
     return RunProgram(directory, arguments, options).out;
 }
 
-constexpr const char* kHiddenTemporary = "102";  // FILE_ATTRIBUTE_HIDDEN | TEMPORARY
 
 // A run ended by force (taskkill /f, as the Task Scheduler stops a task) leaves its new
-// file; the next run removes it once no run could still be writing it, and nothing else.
+// file; the next run removes every one that no run still holds open, whatever its age, and
+// nothing else.
 TEST_F(WindowsProgram, ANewFileLeftByAKilledRunIsRemovedByTheNextRun) {
     WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
     const struct {
         const char* name;
-        bool marked;
-        bool old;
+        bool held;      // open, as a run still writing it holds it
+        bool readOnly;  // no run's
         bool removed;
     } kLeftOver[] = {
-        {".vantle-Ab3xY9", true, true, true},
-        {".vantle-recent", true, false, false},  // a run may still be writing it
-        // Wine shows every dot-name hidden, so one that is not cannot be made here; one that
-        // is read-only is no run's.
+        {".vantle-Ab3xY9", false, false, true},
+        {".vantle-Wr1t3s", true, false, false},
         {".vantle-Ro0000", false, true, false},
-        {".vantle-abc", true, true, false},  // not the runs' name
-        {".vantle-abcdefg", true, true, false},
-        {".VANTLE.ANS.6fd2e8", true, true, false},
+        {".vantle-abc", false, false, false},  // not the runs' name
+        {".vantle-abcdefg", false, false, false},
+        {".VANTLE.ANS.6fd2e8", false, false, false},
     };
+    std::vector<std::unique_ptr<Reader>> holders;
     for (const auto& file : kLeftOver) {
         WriteFileBytes(Path(file.name), "half a page");
-        // Wine keeps the hidden attribute, not the temporary one.
-        EXPECT_EQ(AttributesOf(board.path, file.name, file.marked ? kHiddenTemporary : "3"),
-                  file.marked ? "22\n" : "23\n");
-        if (file.old) {
-            struct timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-            ASSERT_EQ(utimes(Path(file.name).c_str(), hourAgo), 0);
-        }
+        if (file.readOnly) EXPECT_EQ(AttributesOf(board.path, file.name, "3"), "23\n");
+        if (file.held) holders.push_back(std::make_unique<Reader>(board.path, file.name, "none"));
     }
+    for (const auto& holder : holders) ASSERT_TRUE(holder->held);
     RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4));
@@ -514,23 +471,6 @@ TEST_F(WindowsProgram, EachProgramCarriesItsManifestAndVersion) {
               ">true</longPathAware>", ">UTF-8</activeCodePage>",
               "version=\"" VANTLE_VERSION_FOR_TESTS ".0\""})
             EXPECT_NE(manifest.find(setting), std::string::npos) << program << ": " << setting;
-    }
-}
-
-// Another name for the bulletin (a hard link, which Windows counts in nNumberOfLinks) is
-// kept by writing the page into the old file, and both names show it.
-TEST_F(WindowsProgram, ABulletinWithAnotherNameGetsThePageInPlace) {
-    for (std::size_t oldSize : {std::size_t{5}, std::size_t{9000}}) {
-        WriteFileBytes(Path("VANTLE.ANS"), std::string(oldSize, 'x'));
-        ASSERT_EQ(link(Path("VANTLE.ANS").c_str(), Path("COPY.ANS").c_str()), 0);
-        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
-        EXPECT_EQ(run.status, 0) << run.out;
-        EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), PageOfCode(4)) << oldSize;
-        EXPECT_EQ(ReadFileBytes(Path("COPY.ANS")), PageOfCode(4)) << oldSize;
-        struct stat copy {};
-        ASSERT_EQ(stat(Path("COPY.ANS").c_str(), &copy), 0);
-        EXPECT_EQ(copy.st_nlink, 2u);
-        std::remove(Path("COPY.ANS").c_str());
     }
 }
 

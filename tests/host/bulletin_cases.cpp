@@ -67,14 +67,14 @@ void Pages::Directory(const std::string& entry) const {
         MakeDirectory(Name(entry));
 }
 
-const BulletinCalls& Pages::Calls() const {
-    return disk == Disk::Memory ? FakeBulletinCalls() : HostBulletinCalls();
+const HostCalls& Pages::Calls() const {
+    return disk == Disk::Memory ? FakeHostCalls() : NativeHostCalls();
 }
 
-Outcome CommitThrough(const BulletinCalls& calls, const std::string& name,
-                      const std::vector<std::string>& boardFiles, const std::string& page) {
-    Outcome outcome;
-    UseBulletinCalls(&calls);
+Committed CommitThrough(const HostCalls& calls, const std::string& name,
+                        const std::vector<std::string>& boardFiles, const std::string& page) {
+    Committed outcome;
+    UseHostCalls(&calls);
     try {
         outcome.failure = CreateBulletin(name, boardFiles);
         if (!outcome.failure) outcome.failure = CommitBulletin(page);
@@ -82,7 +82,7 @@ Outcome CommitThrough(const BulletinCalls& calls, const std::string& name,
     } catch (const FakeInterrupt&) {
         outcome.interrupted = true;
     }
-    UseBulletinCalls(nullptr);
+    UseHostCalls(nullptr);
     return outcome;
 }
 
@@ -93,9 +93,9 @@ const std::vector<InterruptCase> kInterruptCases = {
     {"putting_in_place", Call::PutInPlace, {}, true},
     {"syncing_the_directory", Call::SyncDirectory, {}, true},
     // Written in place, the page is finished before an interrupt is let in.
-    {"reserving_room_in_place", Call::Reserve, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, true},
-    {"setting_the_size_in_place", Call::SetSize, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, true},
-    {"writing_in_place", Call::WriteAt, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, true},
-    {"syncing_in_place", Call::Sync, {{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}, true},
+    {"reserving_room_in_place", Call::Reserve, {Failing(Call::CreateBeside, Outcome::Refused)}, true},
+    {"setting_the_size_in_place", Call::SetSize, {Failing(Call::CreateBeside, Outcome::Refused)}, true},
+    {"writing_in_place", Call::WriteAt, {Failing(Call::CreateBeside, Outcome::Refused)}, true},
+    {"syncing_in_place", Call::Sync, {Failing(Call::CreateBeside, Outcome::Refused)}, true},
 };
 

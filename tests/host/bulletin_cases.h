@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/failure.h"
 #include "failing_host.h"
-#include "host_error_codes.h"
 
 // The cases of putting the bulletin in place that every host must meet the same way: the
 // policy's table, run on the fake host in memory and on the real host's calls.
@@ -27,7 +27,7 @@ struct Pages {
     FileIdentity Identity(const std::string& entry) const;
     void Link(const std::string& existing, const std::string& entry) const;
     void Directory(const std::string& entry) const;
-    const BulletinCalls& Calls() const;
+    const HostCalls& Calls() const;
 
     Disk disk;
     std::shared_ptr<void> temp;  // the host's directory, removed with everything in it
@@ -41,11 +41,11 @@ extern const std::string kNewPage;
 
 // Makes and commits the bulletin `name` through `calls` as a run does; a failure removes
 // what was half made, as the run's report of it would.
-struct Outcome {
+struct Committed {
     std::optional<Failure> failure;
     bool interrupted = false;
 };
-Outcome CommitThrough(const BulletinCalls& calls, const std::string& name,
+Committed CommitThrough(const HostCalls& calls, const std::string& name,
                       const std::vector<std::string>& boardFiles = {},
                       const std::string& page = kNewPage);
 

@@ -28,37 +28,35 @@ struct FaultCase {
     const char* operation;
 };
 
-HostError Code(Condition condition) { return CodeFor(condition); }
-
 const FaultCase kFaults[] = {
-    {"old_bulletin_not_writable", {{Call::OpenExisting, Code(Condition::AccessDenied)}},
+    {"old_bulletin_not_writable", {Failing(Call::OpenExisting, Outcome::Refused)},
      ErrorNumber::AccessDenied, "create"},
-    {"new_file_disk_full", {{Call::CreateBeside, Code(Condition::DiskFull)}}, ErrorNumber::DiskFull,
+    {"new_file_disk_full", {Failing(Call::CreateBeside, Outcome::NoRoom)}, ErrorNumber::DiskFull,
      "create"},
-    {"every_new_name_taken", {{Call::CreateBeside, Code(Condition::NameTaken)}},
+    {"every_new_name_taken", {Failing(Call::CreateBeside, Outcome::NameTaken)},
      ErrorNumber::GeneralFailure, "create"},
-    {"write_disk_full", {{Call::Write, Code(Condition::DiskFull)}}, ErrorNumber::DiskFull, "write"},
-    {"write_stores_nothing", {{Call::Write, 0}}, ErrorNumber::DiskFull, "write"},
-    {"write_io_error", {{Call::Write, Code(Condition::IoError)}}, ErrorNumber::WriteFault, "write"},
-    {"sync_io_error", {{Call::Sync, Code(Condition::IoError)}}, ErrorNumber::WriteFault, "sync"},
-    {"sync_disk_full", {{Call::Sync, Code(Condition::DiskFull)}}, ErrorNumber::DiskFull, "sync"},
+    {"write_disk_full", {Failing(Call::Write, Outcome::NoRoom)}, ErrorNumber::DiskFull, "write"},
+    {"write_stores_nothing", {{Call::Write, {}}}, ErrorNumber::DiskFull, "write"},
+    {"write_io_error", {Failing(Call::Write, Outcome::IoError)}, ErrorNumber::WriteFault, "write"},
+    {"sync_io_error", {Failing(Call::Sync, Outcome::IoError)}, ErrorNumber::WriteFault, "sync"},
+    {"sync_disk_full", {Failing(Call::Sync, Outcome::NoRoom)}, ErrorNumber::DiskFull, "sync"},
     // The second close is the new file's; the first lets go of the old bulletin.
-    {"close_reports_a_deferred_write", {{Call::Close, Code(Condition::IoError), -1, 1}},
+    {"close_reports_a_deferred_write", {Failing(Call::Close, Outcome::IoError, -1, 1)},
      ErrorNumber::WriteFault, "close"},
-    {"replace_read_only", {{Call::PutInPlace, Code(Condition::ReadOnly)}},
+    {"replace_read_only", {Failing(Call::PutInPlace, Outcome::ReadOnlyDisk)},
      ErrorNumber::WriteProtected, "replace"},
-    {"replace_other", {{Call::PutInPlace, Code(Condition::Other)}}, ErrorNumber::GeneralFailure,
+    {"replace_other", {Failing(Call::PutInPlace, Outcome::Other)}, ErrorNumber::GeneralFailure,
      "replace"},
     // Written in place, the page is stopped by a full disk before an old byte changes.
     {"in_place_no_room",
-     {{Call::CreateBeside, Code(Condition::AccessDenied)}, {Call::Reserve, Code(Condition::DiskFull)}},
+     {Failing(Call::CreateBeside, Outcome::Refused), Failing(Call::Reserve, Outcome::NoRoom)},
      ErrorNumber::DiskFull, "write"},
     {"in_place_after_refused_replace_no_room",
-     {{Call::PutInPlace, Code(Condition::CrossDevice)}, {Call::Reserve, Code(Condition::DiskFull)}},
+     {Failing(Call::PutInPlace, Outcome::CrossDevice), Failing(Call::Reserve, Outcome::NoRoom)},
      ErrorNumber::DiskFull, "write"},
     {"in_place_after_refused_replace_not_writable",
-     {{Call::PutInPlace, Code(Condition::CrossDevice)},
-      {Call::OpenExisting, Code(Condition::AccessDenied), -1, 1}},
+     {Failing(Call::PutInPlace, Outcome::CrossDevice),
+      Failing(Call::OpenExisting, Outcome::Refused, -1, 1)},
      ErrorNumber::AccessDenied, "replace"},
 };
 
@@ -69,7 +67,7 @@ TEST_P(BulletinFault, LeavesTheOldBulletinAndNothingBeside) {
     Pages pages(disk);
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{c.faults};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, c.number);
     std::string location = std::string(c.operation) + " " + pages.Name("VANTLE.ANS") + ": ";
@@ -91,11 +89,11 @@ struct FallbackCase {
 };
 
 const FallbackCase kFallbacks[] = {
-    {"directory_refuses_new_files", {{Call::CreateBeside, Code(Condition::AccessDenied)}}},
-    {"replace_refused_for_good", {{Call::PutInPlace, Code(Condition::CrossDevice)}}},
-    {"access_cannot_be_carried", {{Call::CarryAccess, Code(Condition::AccessDenied)}}},
+    {"directory_refuses_new_files", {Failing(Call::CreateBeside, Outcome::Refused)}},
+    {"replace_refused_for_good", {Failing(Call::PutInPlace, Outcome::CrossDevice)}},
+    {"access_cannot_be_carried", {Failing(Call::CarryAccess, Outcome::Refused)}},
     {"no_room_to_reserve_on_this_file_system",
-     {{Call::CreateBeside, Code(Condition::AccessDenied)}, {Call::Reserve, Code(Condition::Unsupported)}}},
+     {Failing(Call::CreateBeside, Outcome::Refused), Failing(Call::Reserve, Outcome::Unsupported)}},
 };
 
 class BulletinFallback : public testing::TestWithParam<std::tuple<Disk, FallbackCase>> {};
@@ -106,7 +104,7 @@ TEST_P(BulletinFallback, WritesTheOldFileInPlace) {
     pages.Write("VANTLE.ANS", kOldPage);
     FileIdentity before = pages.Identity("VANTLE.ANS");
     FaultPlan plan{c.faults};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     EXPECT_FALSE(outcome.failure) << outcome.failure->location;
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_TRUE(IsSameFile(pages.Identity("VANTLE.ANS"), before));
@@ -127,7 +125,7 @@ TEST_P(BulletinInterrupt, LeavesOnePageWholeAndNothingBeside) {
     FaultPlan plan{c.faults};
     plan.interruptAt = c.call;
     plan.interrupt = InterruptFake;
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     EXPECT_TRUE(outcome.interrupted);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), c.newPage ? kNewPage : kOldPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
@@ -140,6 +138,43 @@ INSTANTIATE_TEST_SUITE_P(Steps, BulletinInterrupt,
                          CaseOnDisk<InterruptCase>);
 
 class BulletinOn : public testing::TestWithParam<Disk> {};
+
+unsigned Waited(const FaultPlan& plan) {
+    unsigned waited = 0;
+    for (unsigned pause : plan.pauses) waited += pause;
+    return waited;
+}
+
+// Another program that has the old bulletin open, as a door showing it to a caller does,
+// may let go in a moment: the page goes in once it does, or into the old file after a few
+// seconds.
+TEST_P(BulletinOn, AReaderThatHoldsTheOldBulletinIsWaitedFor) {
+    const struct {
+        const char* what;
+        int held;  // how many tries the reader refuses; -1: all
+        bool inPlace;
+    } kCases[] = {{"lets go after three tries", 3, false}, {"never lets go", -1, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Pages pages(GetParam());
+        pages.Write("VANTLE.ANS", kOldPage);
+        FileIdentity before = pages.Identity("VANTLE.ANS");
+        FaultPlan plan{{Failing(Call::PutInPlace, Outcome::InUse, c.held)}};
+        plan.skipPauses = true;
+        Committed outcome =
+            CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+        EXPECT_FALSE(outcome.failure) << outcome.failure->location;
+        EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
+        EXPECT_EQ(pages.Entries(), kJustTheBulletin);
+        EXPECT_EQ(IsSameFile(pages.Identity("VANTLE.ANS"), before), c.inPlace);
+        if (!c.inPlace) {
+            EXPECT_EQ(plan.pauses, (std::vector<unsigned>{10, 20, 40}));  // short waits at first
+            continue;
+        }
+        EXPECT_GE(Waited(plan), 2000u);  // a few seconds, and no longer
+        EXPECT_LE(Waited(plan), 5000u);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Disks, BulletinOn, testing::Values(Disk::Memory, Disk::Host),
                          [](const testing::TestParamInfo<Disk>& info) {
@@ -156,7 +191,7 @@ TEST_P(BulletinOn, ReplacementSyncsThePageThenPutsItInPlaceThenSyncsTheDirectory
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_LT(IndexOf(plan, Call::Write), IndexOf(plan, Call::Sync));
     EXPECT_LT(IndexOf(plan, Call::Sync), IndexOf(plan, Call::PutInPlace));
@@ -169,8 +204,8 @@ TEST_P(BulletinOn, ReplacementSyncsThePageThenPutsItInPlaceThenSyncsTheDirectory
 TEST_P(BulletinOn, InPlaceClaimsRoomAndLengthBeforeTheFirstOldByteChanges) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
-    FaultPlan plan{{{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}};
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    FaultPlan plan{{Failing(Call::CreateBeside, Outcome::Refused)}};
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_LT(IndexOf(plan, Call::Reserve), IndexOf(plan, Call::SetSize));
     EXPECT_LT(IndexOf(plan, Call::SetSize), IndexOf(plan, Call::WriteAt));
@@ -186,22 +221,22 @@ struct InPlaceCase {
     const char* ending;  // how the report ends; null: as the host words the failure alone
 };
 
-const Fault kNoNewFile = {Call::CreateBeside, CodeFor(Condition::AccessDenied)};
+const Fault kNoNewFile = Failing(Call::CreateBeside, Outcome::Refused);
 
 const InPlaceCase kInPlace[] = {
-    {"length_refused", {kNoNewFile, {Call::SetSize, Code(Condition::IoError), 1}},
+    {"length_refused", {kNoNewFile, Failing(Call::SetSize, Outcome::IoError, 1)},
      ErrorNumber::WriteFault, nullptr},
-    {"reserving_refused", {kNoNewFile, {Call::Reserve, Code(Condition::DiskFull)}},
+    {"reserving_refused", {kNoNewFile, Failing(Call::Reserve, Outcome::NoRoom)},
      ErrorNumber::DiskFull, nullptr},
     {"write_fails_after_the_first_byte",
-     {kNoNewFile, {Call::WriteAt, Code(Condition::IoError), 1, 1}}, ErrorNumber::WriteFault,
+     {kNoNewFile, Failing(Call::WriteAt, Outcome::IoError, 1, 1)}, ErrorNumber::WriteFault,
      "; the old page was put back"},
-    {"write_stores_nothing_after_the_first_byte", {kNoNewFile, {Call::WriteAt, 0, 1, 1}},
+    {"write_stores_nothing_after_the_first_byte", {kNoNewFile, {Call::WriteAt, {}, 1, 1}},
      ErrorNumber::DiskFull, "; the old page was put back"},
-    {"sync_fails", {kNoNewFile, {Call::Sync, Code(Condition::IoError), 1}}, ErrorNumber::WriteFault,
+    {"sync_fails", {kNoNewFile, Failing(Call::Sync, Outcome::IoError, 1)}, ErrorNumber::WriteFault,
      "; the old page was put back"},
     {"after_a_refused_replace_sync_fails",
-     {{Call::PutInPlace, Code(Condition::CrossDevice)}, {Call::Sync, Code(Condition::IoError), 1, 1}},
+     {Failing(Call::PutInPlace, Outcome::CrossDevice), Failing(Call::Sync, Outcome::IoError, 1, 1)},
      ErrorNumber::WriteFault, "; the old page was put back"},
 };
 
@@ -213,7 +248,7 @@ TEST_P(BulletinInPlace, LeavesTheOldPageOrPutsItBack) {
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{c.faults};
     plan.shortWrites = true;  // so that a failing write comes after a changed byte
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, c.number);
     const std::string& location = outcome.failure->location;
@@ -240,9 +275,9 @@ TEST_P(BulletinOn, InPlaceWithoutReservingALongerPageThatDoesNotFitLeavesTheOldO
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", "old\r\n");
     FaultPlan plan{{kNoNewFile,
-                    {Call::Reserve, CodeFor(Condition::Unsupported)},
-                    {Call::WriteAt, CodeFor(Condition::DiskFull), 1}}};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+                    Failing(Call::Reserve, Outcome::Unsupported),
+                    Failing(Call::WriteAt, Outcome::NoRoom, 1)}};
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::DiskFull);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), "old\r\n");
@@ -252,8 +287,8 @@ TEST_P(BulletinOn, InPlaceWithoutReservingALongerPageThatDoesNotFitLeavesTheOldO
 TEST_P(BulletinOn, InPlaceWithoutReservingALongerPageThatFitsIsWrittenWhole) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", "old\r\n");
-    FaultPlan plan{{kNoNewFile, {Call::Reserve, CodeFor(Condition::Unsupported)}}};
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    FaultPlan plan{{kNoNewFile, Failing(Call::Reserve, Outcome::Unsupported)}};
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
 }
 
@@ -261,9 +296,9 @@ TEST_P(BulletinOn, InPlaceWithoutReservingALongerPageThatFitsIsWrittenWhole) {
 TEST_P(BulletinOn, APutBackThatFailsTooSaysTheBulletinIsDamaged) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
-    FaultPlan plan{{kNoNewFile, {Call::WriteAt, CodeFor(Condition::IoError), -1, 1}}};
+    FaultPlan plan{{kNoNewFile, Failing(Call::WriteAt, Outcome::IoError, -1, 1)}};
     plan.shortWrites = true;
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_NE(outcome.failure->location.find("; putting the old page back failed too (write "),
               std::string::npos)
@@ -279,7 +314,7 @@ TEST_P(BulletinOn, AnOldBulletinOverAMebibyteIsNotWrittenInPlace) {
     std::string large((1 << 20) + 1, 'o');
     pages.Write("VANTLE.ANS", large);
     FaultPlan plan{{kNoNewFile}};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
     EXPECT_EQ(outcome.failure->location,
@@ -292,14 +327,14 @@ TEST_P(BulletinOn, AnOldBulletinOverAMebibyteIsNotWrittenInPlace) {
 TEST(BulletinSwap, AnotherFileTakingTheNameMeanwhileIsNeverWritten) {
     Pages pages(Disk::Memory);
     pages.Write("VANTLE.ANS", kOldPage);
-    FaultPlan plan{{{Call::PutInPlace, CodeFor(Condition::CrossDevice)}}};
-    UseBulletinCalls(&FailingBulletinCalls(pages.Calls(), plan));
+    FaultPlan plan{{Failing(Call::PutInPlace, Outcome::CrossDevice)}};
+    UseHostCalls(&FailingHostCalls(pages.Calls(), plan));
     std::optional<Failure> failure = CreateBulletin(pages.Name("VANTLE.ANS"));
     ASSERT_FALSE(failure);
     FakeFile(pages.Name("VANTLE.ANS"), "another file");
     failure = CommitBulletin(kNewPage);
     if (failure) AbandonBulletin();
-    UseBulletinCalls(nullptr);
+    UseHostCalls(nullptr);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->location,
               "replace " + pages.Name("VANTLE.ANS") + ": another file took its place meanwhile");
@@ -311,17 +346,17 @@ TEST(BulletinSwap, AnotherFileTakingTheNameMeanwhileIsNeverWritten) {
 TEST(BulletinHandles, EveryFileOpenedIsClosed) {
     std::vector<FaultPlan> plans = {
         FaultPlan{},
-        FaultPlan{{{Call::CreateBeside, CodeFor(Condition::AccessDenied)}}},
-        FaultPlan{{{Call::PutInPlace, CodeFor(Condition::CrossDevice)}}},
-        FaultPlan{{{Call::Write, CodeFor(Condition::IoError)}}},
-        FaultPlan{{{Call::Sync, CodeFor(Condition::IoError)}}},
-        FaultPlan{{{Call::CarryAccess, CodeFor(Condition::AccessDenied)}}},
-        FaultPlan{{kNoNewFile, {Call::WriteAt, CodeFor(Condition::IoError)}}},
+        FaultPlan{{Failing(Call::CreateBeside, Outcome::Refused)}},
+        FaultPlan{{Failing(Call::PutInPlace, Outcome::CrossDevice)}},
+        FaultPlan{{Failing(Call::Write, Outcome::IoError)}},
+        FaultPlan{{Failing(Call::Sync, Outcome::IoError)}},
+        FaultPlan{{Failing(Call::CarryAccess, Outcome::Refused)}},
+        FaultPlan{{kNoNewFile, Failing(Call::WriteAt, Outcome::IoError)}},
     };
     for (FaultPlan& plan : plans) {
         Pages pages(Disk::Memory);
         pages.Write("VANTLE.ANS", kOldPage);
-        CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+        CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
         EXPECT_EQ(FakeOpenFiles(), 0u) << plan.calls.size();
     }
 }
@@ -330,8 +365,8 @@ TEST(BulletinHandles, EveryFileOpenedIsClosed) {
 TEST_P(BulletinOn, ANameThatLeadsNowhereOrADeviceThatWillNotOpenFails) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
-    FaultPlan plan{{{Call::Locate, CodeFor(Condition::AccessDenied)}}};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    FaultPlan plan{{Failing(Call::Locate, Outcome::Refused)}};
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
@@ -341,12 +376,12 @@ TEST_P(BulletinOn, ANameThatLeadsNowhereOrADeviceThatWillNotOpenFails) {
 TEST(BulletinStream, AStreamThatWillNotOpenFailsAndOneThatDoesIsWrittenAsItComes) {
     Pages pages(Disk::Memory);
     FakeFile(pages.Name("pipe"), "", FileKind::Stream);
-    FaultPlan refused{{{Call::OpenStream, CodeFor(Condition::AccessDenied)}}};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), refused), pages.Name("pipe"));
+    FaultPlan refused{{Failing(Call::OpenStream, Outcome::Refused)}};
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), refused), pages.Name("pipe"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("pipe")).failure);
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("pipe")).failure);
     EXPECT_EQ(pages.Read("pipe"), kNewPage);
     EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::PutInPlace), 0);
     EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::Sync), 0);
@@ -355,7 +390,7 @@ TEST(BulletinStream, AStreamThatWillNotOpenFailsAndOneThatDoesIsWrittenAsItComes
 TEST(BulletinDevices, ABlockDeviceIsNeverWritten) {
     Pages pages(Disk::Memory);
     FakeFile(pages.Name("disk"), "a file system", FileKind::BlockDevice);
-    Outcome outcome = CommitThrough(FakeBulletinCalls(), pages.Name("disk"));
+    Committed outcome = CommitThrough(FakeHostCalls(), pages.Name("disk"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->location,
               "create " + pages.Name("disk") + ": a block device, which is never written directly");
@@ -366,9 +401,9 @@ TEST(BulletinDevices, ABlockDeviceIsNeverWritten) {
 TEST_P(BulletinOn, ANewFileThatCannotBeRemovedIsNamed) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
-    FaultPlan plan{{{Call::CarryAccess, CodeFor(Condition::AccessDenied)},
-                    {Call::RemovePending, CodeFor(Condition::NotPermitted)}}};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    FaultPlan plan{{Failing(Call::CarryAccess, Outcome::Refused),
+                    Failing(Call::RemovePending, Outcome::NotPermitted)}};
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->location.rfind("remove " + pages.directory, 0), 0u)
         << outcome.failure->location;
@@ -378,19 +413,19 @@ TEST_P(BulletinOn, ANewFileThatCannotBeRemovedIsNamed) {
 
 // A failed run names a new file that would not go too, beside what stopped it.
 TEST_P(BulletinOn, AFailedRunStillNamesANewFileThatCannotBeRemoved) {
-    const Fault kRemovalRefused{Call::RemovePending, CodeFor(Condition::NotPermitted)};
+    const Fault kRemovalRefused = Failing(Call::RemovePending, Outcome::NotPermitted);
     const struct {
         const char* what;
         std::vector<Fault> faults;
         const char* operation;
     } kCases[] = {
         {"the new page's write fails",
-         {{Call::Write, CodeFor(Condition::IoError)}, kRemovalRefused},
+         {Failing(Call::Write, Outcome::IoError), kRemovalRefused},
          "write"},
         {"in place after the new file would not go, the sync fails",
-         {{Call::CarryAccess, CodeFor(Condition::AccessDenied)},
+         {Failing(Call::CarryAccess, Outcome::Refused),
           kRemovalRefused,
-          {Call::Sync, CodeFor(Condition::IoError), 1}},
+          Failing(Call::Sync, Outcome::IoError, 1)},
          "sync"},
     };
     for (const auto& c : kCases) {
@@ -398,8 +433,8 @@ TEST_P(BulletinOn, AFailedRunStillNamesANewFileThatCannotBeRemoved) {
         Pages pages(GetParam());
         pages.Write("VANTLE.ANS", kOldPage);
         FaultPlan plan{c.faults};
-        Outcome outcome =
-            CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+        Committed outcome =
+            CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
         ASSERT_TRUE(outcome.failure);
         const std::string& location = outcome.failure->location;
         EXPECT_EQ(location.rfind(std::string(c.operation) + " " + pages.Name("VANTLE.ANS"), 0), 0u)
@@ -415,7 +450,7 @@ TEST_P(BulletinOn, ShortWritesStillLeaveTheWholePage) {
     std::string page(5000, 'p');
     FaultPlan plan;
     plan.shortWrites = true;
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"), {}, page)
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"), {}, page)
                      .failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), page);
     EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::Write), 5000);
@@ -424,8 +459,8 @@ TEST_P(BulletinOn, ShortWritesStillLeaveTheWholePage) {
 TEST_P(BulletinOn, ATakenNameIsTriedAgainUnderAnother) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
-    FaultPlan plan{{{Call::CreateBeside, CodeFor(Condition::NameTaken), 3}}};
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    FaultPlan plan{{Failing(Call::CreateBeside, Outcome::NameTaken, 3)}};
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::CreateBeside), 4);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
@@ -435,8 +470,8 @@ TEST_P(BulletinOn, ATakenNameIsTriedAgainUnderAnother) {
 TEST_P(BulletinOn, ADirectoryThatCannotBeSyncedIsReported) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
-    FaultPlan plan{{{Call::SyncDirectory, CodeFor(Condition::IoError)}}};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+    FaultPlan plan{{Failing(Call::SyncDirectory, Outcome::IoError)}};
+    Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::WriteFault);
     EXPECT_EQ(outcome.failure->location.rfind("sync " + pages.Name("VANTLE.ANS") + ": ", 0), 0u);
@@ -445,8 +480,8 @@ TEST_P(BulletinOn, ADirectoryThatCannotBeSyncedIsReported) {
 
 TEST_P(BulletinOn, ADirectoryWithNothingToSyncIsNoFailure) {
     Pages pages(GetParam());
-    FaultPlan plan{{{Call::SyncDirectory, CodeFor(Condition::Unsupported)}}};
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    FaultPlan plan{{Failing(Call::SyncDirectory, Outcome::Unsupported)}};
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
 }
 
@@ -456,18 +491,18 @@ TEST_P(BulletinOn, ABulletinWithOtherNamesIsWrittenInPlace) {
     pages.Write("VANTLE.ANS", kOldPage);
     pages.Link("VANTLE.ANS", "OTHER.ANS");
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(pages.Read("OTHER.ANS"), kNewPage);
     EXPECT_EQ(IndexOf(plan, Call::CreateBeside), plan.calls.size());
 }
 
 TEST_P(BulletinOn, ANewBulletinFailingLeavesNoFileAtAll) {
-    for (Fault fault : {Fault{Call::Sync, CodeFor(Condition::IoError)},
-                        Fault{Call::PutInPlace, CodeFor(Condition::CrossDevice)}}) {
+    for (Fault fault : {Failing(Call::Sync, Outcome::IoError),
+                        Failing(Call::PutInPlace, Outcome::CrossDevice)}) {
         Pages pages(GetParam());
         FaultPlan plan{{fault}};
-        Outcome outcome = CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
+        Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
         EXPECT_TRUE(outcome.failure) << NameOf(fault.call);
         EXPECT_EQ(pages.Entries(), std::vector<std::string>{}) << NameOf(fault.call);
     }
@@ -476,7 +511,7 @@ TEST_P(BulletinOn, ANewBulletinFailingLeavesNoFileAtAll) {
 TEST_P(BulletinOn, ADirectoryIsNoBulletin) {
     Pages pages(GetParam());
     pages.Directory("VANTLE.ANS");
-    Outcome outcome = CommitThrough(pages.Calls(), pages.Name("VANTLE.ANS"));
+    Committed outcome = CommitThrough(pages.Calls(), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
@@ -490,7 +525,7 @@ TEST_P(BulletinOn, TheBoardsOwnFilesAreNeverWritten) {
     pages.Link("Laston.Dat", "linked");
     std::string board = pages.Name("Laston.Dat");
     for (const char* entry : {"Laston.Dat", "linked", "LASTON.DAT"}) {
-        Outcome outcome = CommitThrough(pages.Calls(), pages.Name(entry), {board});
+        Committed outcome = CommitThrough(pages.Calls(), pages.Name(entry), {board});
         ASSERT_TRUE(outcome.failure) << entry;
         EXPECT_EQ(outcome.failure->number, ErrorNumber::AccessDenied);
         EXPECT_EQ(outcome.failure->location,

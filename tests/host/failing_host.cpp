@@ -4,171 +4,221 @@
 
 namespace {
 
-const BulletinCalls* base = nullptr;
+const HostCalls* base = nullptr;
 FaultPlan* plan = nullptr;
 
 // Logs the call, lets an interrupt arrive, and tells whether it fails, and how.
-std::optional<HostError> Failing(Call call) {
+std::optional<Status> Failing(Call call) {
     int made = static_cast<int>(std::count(plan->calls.begin(), plan->calls.end(), call));
     plan->calls.push_back(call);
     if (plan->interruptAt == call && made == 0) plan->interrupt();
     for (Fault& fault : plan->faults) {
         if (fault.call != call || made < fault.after || fault.times == 0) continue;
         if (fault.times > 0) --fault.times;
-        return fault.error;
+        return fault.status;
     }
     return std::nullopt;
 }
 
-Result<BulletinPlace> Locate(const std::string& name) {
-    if (std::optional<HostError> error = Failing(Call::Locate))
-        return BulletinFailure("create", name, *error);
+Located Locate(const std::string& name) {
+    if (std::optional<Status> status = Failing(Call::Locate)) return {*status, {}, {}};
     return base->locate(name);
 }
 
 FileIdentity Identify(const std::string& name) { return base->identify(name); }
-
 FileIdentity IdentifyOpen(HostFile file) { return base->identifyOpen(file); }
+Status ListDirectory(const std::string& name, std::vector<std::string>& entries) {
+    return base->listDirectory(name, entries);
+}
+std::string FullName(const std::string& name) { return base->fullName(name); }
 
-HostError CreateBeside(const BulletinPlace& place, const std::string& newName,
-                       NewFileAccess access, HostFile& file) {
-    if (std::optional<HostError> error = Failing(Call::CreateBeside)) return *error;
-    return base->createBeside(place, newName, access, file);
+Status OpenForReading(const Place& place, HostFile& file) {
+    if (std::optional<Status> status = Failing(Call::OpenForReading)) return *status;
+    return base->openForReading(place, file);
 }
 
-HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
-    if (std::optional<HostError> error = Failing(Call::OpenExisting)) return *error;
+Status OpenExisting(const Place& place, HostFile& file) {
+    if (std::optional<Status> status = Failing(Call::OpenExisting)) return *status;
     return base->openExisting(place, file);
 }
 
-HostError OpenStream(const BulletinPlace& place, HostFile& file) {
-    if (std::optional<HostError> error = Failing(Call::OpenStream)) return *error;
+Status OpenStream(const Place& place, HostFile& file) {
+    if (std::optional<Status> status = Failing(Call::OpenStream)) return *status;
     return base->openStream(place, file);
 }
 
-HostError CarryAccess(HostFile old, HostFile made) {
-    if (std::optional<HostError> error = Failing(Call::CarryAccess)) return *error;
+Status CreateBeside(const Place& place, const std::string& newName, NewFileAccess access,
+                    HostFile& file) {
+    if (std::optional<Status> status = Failing(Call::CreateBeside)) return *status;
+    return base->createBeside(place, newName, access, file);
+}
+
+Status CarryAccess(HostFile old, HostFile made) {
+    if (std::optional<Status> status = Failing(Call::CarryAccess)) return *status;
     return base->carryAccess(old, made);
 }
 
-HostError Reserve(HostFile file, std::uint64_t length) {
-    if (std::optional<HostError> error = Failing(Call::Reserve)) return *error;
-    return base->reserve(file, length);
+Status ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
+              std::size_t& got) {
+    if (std::optional<Status> status = Failing(Call::ReadAt)) {
+        got = 0;
+        return *status;
+    }
+    return base->readAt(file, offset, bytes, count, got);
 }
 
-HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
-    if (std::optional<HostError> error = Failing(Call::Write)) {
+Status Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
+    if (std::optional<Status> status = Failing(Call::Write)) {
         wrote = 0;
-        return *error;
+        return *status;
     }
     // A write that stores a byte at a time must still leave the whole page.
     if (plan->shortWrites) count = std::min<std::size_t>(count, 1);
     return base->write(file, bytes, count, wrote);
 }
 
-HostError ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
-                 std::size_t& got) {
-    if (std::optional<HostError> error = Failing(Call::ReadAt)) {
-        got = 0;
-        return *error;
-    }
-    return base->readAt(file, offset, bytes, count, got);
-}
-
-HostError WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
-                  std::size_t& wrote) {
-    if (std::optional<HostError> error = Failing(Call::WriteAt)) {
+Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
+               std::size_t& wrote) {
+    if (std::optional<Status> status = Failing(Call::WriteAt)) {
         wrote = 0;
-        return *error;
+        return *status;
     }
     if (plan->shortWrites) count = std::min<std::size_t>(count, 1);
     return base->writeAt(file, offset, bytes, count, wrote);
 }
 
-HostError SetSize(HostFile file, std::uint64_t length) {
-    if (std::optional<HostError> error = Failing(Call::SetSize)) return *error;
+Status Reserve(HostFile file, std::uint64_t length) {
+    if (std::optional<Status> status = Failing(Call::Reserve)) return *status;
+    return base->reserve(file, length);
+}
+
+Status SetSize(HostFile file, std::uint64_t length) {
+    if (std::optional<Status> status = Failing(Call::SetSize)) return *status;
     return base->setSize(file, length);
 }
 
-HostError Sync(HostFile file) {
-    if (std::optional<HostError> error = Failing(Call::Sync)) return *error;
+std::optional<std::uint64_t> SizeLimit() { return base->sizeLimit(); }
+
+Status Sync(HostFile file) {
+    if (std::optional<Status> status = Failing(Call::Sync)) return *status;
     return base->sync(file);
 }
 
 // As a file system that reports a deferred write only now: the file is closed all the same.
-HostError Close(HostFile file) {
-    std::optional<HostError> error = Failing(Call::Close);
-    HostError closed = base->close(file);
-    return error ? *error : closed;
+Status Close(HostFile file) {
+    std::optional<Status> status = Failing(Call::Close);
+    Status closed = base->close(file);
+    return status ? *status : closed;
 }
 
-HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
-    if (std::optional<HostError> error = Failing(Call::PutInPlace)) return *error;
+Status PutInPlace(const Place& place, const std::string& newName) {
+    if (std::optional<Status> status = Failing(Call::PutInPlace)) return *status;
     return base->putInPlace(place, newName);
 }
 
-HostError SyncDirectory(const BulletinPlace& place) {
-    if (std::optional<HostError> error = Failing(Call::SyncDirectory)) return *error;
+Status SyncDirectory(const Place& place) {
+    if (std::optional<Status> status = Failing(Call::SyncDirectory)) return *status;
     return base->syncDirectory(place);
 }
 
-void ReleasePlace(BulletinPlace& place) { base->releasePlace(place); }
+Status SyncFileSystem(const Place& place) {
+    if (std::optional<Status> status = Failing(Call::SyncFileSystem)) return *status;
+    return base->syncFileSystem(place);
+}
+
+Status RemoveUnheld(const Place& place, const std::string& entry) {
+    if (std::optional<Status> status = Failing(Call::RemoveUnheld)) return *status;
+    return base->removeUnheld(place, entry);
+}
+
+void ReleasePlace(Place& place) { base->releasePlace(place); }
 void HoldInterrupts() { base->holdInterrupts(); }
 void ReleaseInterrupts() { base->releaseInterrupts(); }
-void RegisterPending(const BulletinPlace& place, const std::string& newName) {
-    base->registerPending(place, newName);
+void RegisterPending(const Place& place, const std::string& newName, HostFile file) {
+    base->registerPending(place, newName, file);
 }
 void ForgetPending() { base->forgetPending(); }
-HostError RemovePending() {
-    if (std::optional<HostError> error = Failing(Call::RemovePending)) {
+
+Status RemovePending() {
+    if (std::optional<Status> status = Failing(Call::RemovePending)) {
         base->removePending();
-        return *error;
+        return *status;
     }
     return base->removePending();
 }
+
+Runner TheRunner() { return base->runner(); }
+std::optional<UserEntry> FindUser(UserId user) { return base->findUser(user); }
+
+Status BecomeUser(const UserEntry& user) {
+    if (std::optional<Status> status = Failing(Call::BecomeUser)) return *status;
+    return base->becomeUser(user);
+}
+
 void Pause(unsigned milliseconds) {
     plan->pauses.push_back(milliseconds);
     if (!plan->skipPauses) base->pause(milliseconds);
 }
 
-constexpr BulletinCalls kFailingCalls = {
-    .locate = Locate,
-    .identify = Identify,
-    .identifyOpen = IdentifyOpen,
-    .createBeside = CreateBeside,
-    .openExisting = OpenExisting,
-    .openStream = OpenStream,
-    .carryAccess = CarryAccess,
-    .reserve = Reserve,
-    .write = Write,
-    .readAt = ReadAt,
-    .writeAt = WriteAt,
-    .setSize = SetSize,
-    .sync = Sync,
-    .close = Close,
-    .putInPlace = PutInPlace,
-    .syncDirectory = SyncDirectory,
-    .releasePlace = ReleasePlace,
-    .holdInterrupts = HoldInterrupts,
-    .releaseInterrupts = ReleaseInterrupts,
-    .registerPending = RegisterPending,
-    .forgetPending = ForgetPending,
-    .removePending = RemovePending,
-    .pause = Pause,
-};
+std::uint64_t Bits() { return base->unpredictableBits(); }
+std::string Describe(const Status& status) { return base->describe(status); }
+
+HostCalls failing;
 
 }  // namespace
 
 const char* NameOf(Call call) {
     static const char* const kNames[] = {
-        "locate", "createBeside", "openExisting", "openStream",    "carryAccess",   "reserve",
-        "write",  "readAt",       "writeAt",      "setSize",       "sync",          "close",
-        "putInPlace", "syncDirectory", "removePending"};
+        "locate",  "openForReading", "openExisting", "openStream", "createBeside",
+        "carryAccess", "readAt",     "write",        "writeAt",    "reserve",
+        "setSize", "sync",           "close",        "putInPlace", "syncDirectory",
+        "syncFileSystem", "removeUnheld", "removePending", "becomeUser"};
     return kNames[static_cast<int>(call)];
 }
 
-const BulletinCalls& FailingBulletinCalls(const BulletinCalls& wrapped, FaultPlan& faults) {
+Fault Failing(Call call, Outcome outcome, int times, int after) {
+    return {call, {outcome, 0}, times, after};
+}
+
+const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
     base = &wrapped;
     plan = &faults;
-    return kFailingCalls;
+    failing = {
+        .facts = wrapped.facts,
+        .locate = Locate,
+        .identify = Identify,
+        .identifyOpen = IdentifyOpen,
+        .listDirectory = ListDirectory,
+        .fullName = FullName,
+        .openForReading = OpenForReading,
+        .openExisting = OpenExisting,
+        .openStream = OpenStream,
+        .createBeside = CreateBeside,
+        .carryAccess = CarryAccess,
+        .readAt = ReadAt,
+        .write = Write,
+        .writeAt = WriteAt,
+        .reserve = Reserve,
+        .setSize = SetSize,
+        .sizeLimit = SizeLimit,
+        .sync = Sync,
+        .close = Close,
+        .putInPlace = PutInPlace,
+        .syncDirectory = SyncDirectory,
+        .syncFileSystem = SyncFileSystem,
+        .removeUnheld = RemoveUnheld,
+        .releasePlace = ReleasePlace,
+        .holdInterrupts = HoldInterrupts,
+        .releaseInterrupts = ReleaseInterrupts,
+        .registerPending = RegisterPending,
+        .forgetPending = ForgetPending,
+        .removePending = RemovePending,
+        .runner = TheRunner,
+        .findUser = FindUser,
+        .becomeUser = BecomeUser,
+        .pause = Pause,
+        .unpredictableBits = Bits,
+        .describe = Describe,
+    };
+    return failing;
 }

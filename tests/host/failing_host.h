@@ -4,37 +4,44 @@
 #include <utility>
 #include <vector>
 
-#include "host/bulletin_host.h"
+#include "host/host_calls.h"
 
-// A wrapper around a host's bulletin calls, as a system-call table with the real call as
-// its default entry: each call goes to the wrapped host's own unless the plan says it
-// fails, and the calls are logged in order.
+// A wrapper around a host's calls, as a system-call table with the real call as its
+// default entry: each call goes to the wrapped host's own unless the plan says it fails,
+// and the calls are logged in order.
 enum class Call {
     Locate,
-    CreateBeside,
+    OpenForReading,
     OpenExisting,
     OpenStream,
+    CreateBeside,
     CarryAccess,
-    Reserve,
-    Write,
     ReadAt,
+    Write,
     WriteAt,
+    Reserve,
     SetSize,
     Sync,
     Close,
     PutInPlace,
     SyncDirectory,
+    SyncFileSystem,
+    RemoveUnheld,
     RemovePending,
+    BecomeUser,
 };
 
 const char* NameOf(Call call);
 
 struct Fault {
     Call call;
-    HostError error = 0;  // for a write, 0 stores nothing
-    int times = -1;       // how many calls fail; -1: every one
-    int after = 0;        // how many calls succeed before the first that fails
+    Status status{Outcome::Other, 0};  // for a write, Done stores nothing
+    int times = -1;                    // how many calls fail; -1: every one
+    int after = 0;                     // how many calls succeed before the first that fails
 };
+
+// A fault of `outcome`, as every host means it, with no code of its own.
+Fault Failing(Call call, Outcome outcome, int times = -1, int after = 0);
 
 struct FaultPlan {
     FaultPlan() = default;
@@ -50,4 +57,4 @@ struct FaultPlan {
 };
 
 // The wrapped table; `plan` must outlive its use.
-const BulletinCalls& FailingBulletinCalls(const BulletinCalls& base, FaultPlan& plan);
+const HostCalls& FailingHostCalls(const HostCalls& base, FaultPlan& plan);

@@ -1,164 +1,326 @@
 #include "fake_host.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 
-#include "host_error_codes.h"
-
 namespace {
 
+struct FakeNode {
+    FileKind kind = FileKind::Regular;
+    std::uint64_t number = 0;
+    std::string bytes;  // a link's target
+    std::uint64_t version = 0;
+    UserId owner = 0;
+    std::uint32_t group = 0;
+    bool readOnly = false;
+    bool appendOnly = false;
+    bool othersMayAdd = false;
+    bool othersMayRemove = false;
+    bool held = false;  // by a run still writing it
+};
+using Node = std::shared_ptr<FakeNode>;
+
+constexpr char kBoard[] = "/board";
+std::string currentDirectory = kBoard;
+
 struct FakeDisk {
-    std::map<std::string, std::shared_ptr<FakeNode>> names;  // full names: "/pages/VANTLE.ANS"
-    std::string pending;      // the new file an interrupt removes
+    FakeSystem system = FakeSystem::Posix;
+    std::map<std::string, Node> names;  // full names: "/board/AFILES/VANTLE.ANS"
+    Runner runner;
+    std::optional<UserEntry> became;
+    std::map<UserId, UserEntry> users;
+    std::string pending;  // the new file an interrupt removes
+    Node pendingNode;
     bool held = false;
     bool interruptWaiting = false;
+    Outcome directorySync = Outcome::Done;
+    Outcome fileSystemSync = Outcome::Done;
+    std::optional<std::uint64_t> sizeLimit;
+    std::uint64_t nextNumber = 1;
+    std::uint64_t bits = 0x5eed;
 };
 
 FakeDisk disk;
-std::uint64_t nextNumber = 1;
 
 // What a handle has open, and where the next write goes.
 struct OpenFile {
-    std::shared_ptr<FakeNode> node;
+    Node node;
     std::size_t at = 0;
 };
 std::map<HostFile, OpenFile> openFiles;
 HostFile nextHandle = 3;
 
+Status Fails(Outcome outcome) { return {outcome, 0}; }
+
 std::string Join(const std::string& directory, const std::string& entry) {
     return directory == "/" ? "/" + entry : directory + "/" + entry;
 }
 
-std::shared_ptr<FakeNode> Find(const std::string& name) {
-    auto found = disk.names.find(name);
+std::string Full(const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    if (name.empty() || name == ".") return currentDirectory;
+    return Join(currentDirectory, name);
+}
+
+std::string DirectoryOf(const std::string& full) {
+    std::string::size_type slash = full.rfind('/');
+    return slash == 0 ? "/" : full.substr(0, slash);
+}
+
+Node Find(const std::string& full) {
+    auto found = disk.names.find(full);
     return found == disk.names.end() ? nullptr : found->second;
 }
 
-FileIdentity IdentityOf(const std::shared_ptr<FakeNode>& node) {
+FileIdentity IdentityOf(const Node& node) {
     if (!node) return {};
     FileIdentity identity;
     identity.kind = node->kind;
     identity.known = true;
+    identity.device = 1;
     identity.number = node->number;
-    identity.size = node->bytes.size();
+    identity.size = node->kind == FileKind::Link ? 0 : node->bytes.size();
+    identity.modified = identity.changed = node->version;
     identity.links = static_cast<std::uint32_t>(std::count_if(
         disk.names.begin(), disk.names.end(), [&](const auto& name) { return name.second == node; }));
+    identity.ownerKnown = true;
+    identity.owner = node->owner;
+    identity.group = node->group;
+    identity.readOnly = node->readOnly;
+    identity.appendOnly = node->appendOnly;
+    identity.othersMayAdd = node->othersMayAdd;
+    identity.othersMayRemove = node->othersMayRemove;
     return identity;
 }
 
-HostFile Open(const std::shared_ptr<FakeNode>& node) {
+Node Make(FileKind kind, const std::string& bytes, const FakeMarks& marks) {
+    auto node = std::make_shared<FakeNode>();
+    node->kind = kind;
+    node->number = disk.nextNumber++;
+    node->bytes = bytes;
+    node->owner = marks.owner.value_or(disk.runner.user);
+    node->group = marks.group;
+    node->readOnly = marks.readOnly;
+    node->appendOnly = marks.appendOnly;
+    node->othersMayAdd = marks.othersMayAdd;
+    node->othersMayRemove = marks.othersMayRemove;
+    return node;
+}
+
+std::deque<std::string> Components(const std::string& path) {
+    std::deque<std::string> parts;
+    std::string::size_type at = 0;
+    while (at <= path.size()) {
+        std::string::size_type slash = std::min(path.find('/', at), path.size());
+        if (slash > at) parts.push_back(path.substr(at, slash - at));
+        at = slash + 1;
+    }
+    return parts;
+}
+
+// Walks a full name from the root, links followed, noting each directory passed and link
+// followed as the way.
+Located Walk(const std::string& name) {
+    Located located;
+    Place& place = located.place;
+    std::deque<std::string> left = Components(Full(name));
+    std::string at = "/";
+    int links = 0;
+    while (!left.empty()) {
+        std::string part = left.front();
+        left.pop_front();
+        bool last = left.empty();
+        if (part == ".") continue;
+        if (part == "..") {
+            at = DirectoryOf(at);
+            continue;
+        }
+        std::string here = Join(at, part);
+        Node node = Find(here);
+        if (!node && last) {
+            place.directoryName = at;
+            place.entry = part;
+            break;
+        }
+        if (!node) {
+            // As a host that reads the way from the name, the missing directory is a step.
+            place.way.push_back({here, {}, at, IdentityOf(Find(at)), false});
+            located.status = Fails(Outcome::NoPath);
+            return located;
+        }
+        if (node->kind == FileKind::Link) {
+            place.way.push_back({here, IdentityOf(node), at, IdentityOf(Find(at)), false});
+            if (++links > 40) {
+                located.status = Fails(Outcome::Other);
+                return located;
+            }
+            std::deque<std::string> target = Components(node->bytes);
+            left.insert(left.begin(), target.begin(), target.end());
+            if (!node->bytes.empty() && node->bytes[0] == '/') at = "/";
+            continue;
+        }
+        if (last) {
+            place.directoryName = at;
+            place.entry = part;
+            place.file = IdentityOf(node);
+            break;
+        }
+        if (node->kind != FileKind::Directory) {
+            located.status = Fails(Outcome::NoPath);
+            return located;
+        }
+        place.way.push_back({here, IdentityOf(node), at, IdentityOf(Find(at)), false});
+        at = here;
+    }
+    if (place.entry.empty()) {  // the root itself
+        place.directoryName = "/";
+        place.file = IdentityOf(Find("/"));
+    }
+    place.path = Join(place.directoryName, place.entry);
+    place.directoryIdentity = IdentityOf(Find(place.directoryName));
+    if (!place.way.empty() && IsSameFile(place.way.back().entry, place.directoryIdentity))
+        place.way.back().last = true;
+    return located;
+}
+
+HostFile Open(const Node& node) {
     HostFile handle = nextHandle++;
     openFiles[handle] = {node, 0};
     return handle;
 }
 
-std::string DirectoryOf(const std::string& name) { return SplitName(name).directory; }
+Located Locate(const std::string& name) { return Walk(name); }
 
-Result<BulletinPlace> Locate(const std::string& name) {
-    NameParts parts = SplitName(name);
-    std::shared_ptr<FakeNode> directory = Find(parts.directory);
-    if (!directory || directory->kind != FileKind::Directory)
-        return BulletinFailure("create", name, CodeFor(Condition::NotFound));
-    BulletinPlace place;
-    place.path = name;
-    place.directoryName = parts.directory;
-    place.entry = parts.entry;
-    place.directoryIdentity = IdentityOf(directory);
-    place.file = IdentityOf(Find(name));
-    return place;
+FileIdentity Identify(const std::string& name) {
+    Located located = Walk(name);
+    return located.status.ok() ? located.place.file : FileIdentity{};
 }
-
-FileIdentity Identify(const std::string& name) { return IdentityOf(Find(name)); }
 
 FileIdentity IdentifyOpen(HostFile file) { return IdentityOf(openFiles.at(file).node); }
 
-HostError CreateBeside(const BulletinPlace& place, const std::string& newName, NewFileAccess,
-                       HostFile& file) {
+Status ListDirectory(const std::string& name, std::vector<std::string>& entries) {
+    Located located = Walk(name);
+    if (!located.status.ok()) return located.status;
+    if (located.place.file.kind == FileKind::Missing) return Fails(Outcome::Missing);
+    if (located.place.file.kind != FileKind::Directory) return Fails(Outcome::NoPath);
+    entries = FakeEntries(located.place.path);
+    return {};
+}
+
+std::string FullName(const std::string& name) { return Full(name); }
+
+Status OpenFound(const Place& place, HostFile& file) {
+    Node node = Find(place.path);
+    if (!node) return Fails(Outcome::Missing);
+    file = Open(node);
+    return {};
+}
+
+Status OpenExisting(const Place& place, HostFile& file) {
+    Node node = Find(place.path);
+    if (node && node->readOnly) return Fails(Outcome::Refused);
+    return OpenFound(place, file);
+}
+
+Status OpenStream(const Place& place, HostFile& file) {
+    Status status = OpenFound(place, file);
+    if (status.ok()) openFiles[file].at = openFiles[file].node->bytes.size();
+    return status;
+}
+
+Status CreateBeside(const Place& place, const std::string& newName, NewFileAccess,
+                    HostFile& file) {
     std::string name = Join(place.directoryName, newName);
-    if (Find(name)) return CodeFor(Condition::NameTaken);
-    auto node = std::make_shared<FakeNode>();
-    node->number = nextNumber++;
+    if (Find(name)) return Fails(Outcome::NameTaken);
+    Node directory = Find(place.directoryName);
+    if (directory && directory->appendOnly) return Fails(Outcome::NotPermitted);
+    Node node = Make(FileKind::Regular, "", {});
+    node->held = true;
     disk.names[name] = node;
     file = Open(node);
-    return 0;
+    return {};
 }
 
-HostError OpenExisting(const BulletinPlace& place, HostFile& file) {
-    std::shared_ptr<FakeNode> node = Find(Join(place.directoryName, place.entry));
-    if (!node) return CodeFor(Condition::NotFound);
-    file = Open(node);
-    return 0;
-}
+Status CarryAccess(HostFile, HostFile) { return {}; }
 
-HostError OpenStream(const BulletinPlace& place, HostFile& file) {
-    std::shared_ptr<FakeNode> node = Find(place.path);
-    if (!node) return CodeFor(Condition::NotFound);
-    file = Open(node);
-    openFiles[file].at = node->bytes.size();
-    return 0;
-}
-
-HostError CarryAccess(HostFile, HostFile) { return 0; }
-
-// The fake's disk never fills: a test makes it full through the failing calls.
-HostError Reserve(HostFile, std::uint64_t) { return 0; }
-
-HostError Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
-    OpenFile& open = openFiles.at(file);
-    std::string& content = open.node->bytes;
-    if (content.size() < open.at + count) content.resize(open.at + count);
-    content.replace(open.at, count, bytes, count);
-    open.at += count;
-    wrote = count;
-    return 0;
-}
-
-HostError ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
-                 std::size_t& got) {
+Status ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
+              std::size_t& got) {
     const std::string& content = openFiles.at(file).node->bytes;
     got = offset >= content.size() ? 0 : content.copy(bytes, count, offset);
-    return 0;
+    return {};
 }
 
-HostError WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
-                  std::size_t& wrote) {
-    std::string& content = openFiles.at(file).node->bytes;
+void Store(const Node& node, std::uint64_t offset, const char* bytes, std::size_t count) {
+    std::string& content = node->bytes;
     if (content.size() < offset + count) content.resize(offset + count);
     content.replace(offset, count, bytes, count);
+    ++node->version;
+}
+
+Status Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
+    OpenFile& open = openFiles.at(file);
+    Store(open.node, open.at, bytes, count);
+    open.at += count;
     wrote = count;
-    return 0;
+    return {};
 }
 
-HostError SetSize(HostFile file, std::uint64_t length) {
+Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
+               std::size_t& wrote) {
+    Store(openFiles.at(file).node, offset, bytes, count);
+    wrote = count;
+    return {};
+}
+
+// The fake's disk never fills: a test makes it full through the failing calls.
+Status Reserve(HostFile, std::uint64_t) { return {}; }
+
+Status SetSize(HostFile file, std::uint64_t length) {
     openFiles.at(file).node->bytes.resize(length);
-    return 0;
+    ++openFiles.at(file).node->version;
+    return {};
 }
 
-HostError Sync(HostFile) { return 0; }
+std::optional<std::uint64_t> SizeLimit() { return disk.sizeLimit; }
 
-HostError Close(HostFile file) {
+Status Sync(HostFile) { return {}; }
+
+Status Close(HostFile file) {
     openFiles.erase(file);
-    return 0;
+    return {};
 }
 
-HostError PutInPlace(const BulletinPlace& place, const std::string& newName) {
+Status PutInPlace(const Place& place, const std::string& newName) {
     std::string made = Join(place.directoryName, newName);
-    std::shared_ptr<FakeNode> node = Find(made);
-    if (!node) return CodeFor(Condition::NotFound);
-    disk.names[Join(place.directoryName, place.entry)] = node;
+    Node node = Find(made);
+    if (!node) return Fails(Outcome::Missing);
+    disk.names[place.path] = node;
     disk.names.erase(made);
-    return 0;
+    return {};
 }
 
-HostError SyncDirectory(const BulletinPlace&) { return 0; }
+Status SyncDirectory(const Place&) { return Fails(disk.directorySync); }
 
-void ReleasePlace(BulletinPlace&) {}
+Status SyncFileSystem(const Place&) { return Fails(disk.fileSystemSync); }
 
-HostError RemovePending() {
+Status RemoveUnheld(const Place& place, const std::string& entry) {
+    std::string name = Join(place.directoryName, entry);
+    Node node = Find(name);
+    if (!node) return Fails(Outcome::Missing);
+    if (node->held) return Fails(Outcome::InUse);
+    if (node->kind != FileKind::Regular) return Fails(Outcome::Unsupported);
+    disk.names.erase(name);
+    return {};
+}
+
+void ReleasePlace(Place&) {}
+
+Status RemovePending() {
     if (!disk.pending.empty()) disk.names.erase(disk.pending);
     disk.pending.clear();
-    return 0;
+    return {};
 }
 
 void Deliver() {
@@ -174,78 +336,174 @@ void ReleaseInterrupts() {
     if (disk.interruptWaiting) Deliver();
 }
 
-void RegisterPending(const BulletinPlace& place, const std::string& newName) {
+void RegisterPending(const Place& place, const std::string& newName, HostFile) {
     disk.pending = Join(place.directoryName, newName);
+    disk.pendingNode = Find(disk.pending);
 }
 
-void ForgetPending() { disk.pending.clear(); }
+// The run lets go of its hold on the new file, which is the bulletin now.
+void ForgetPending() {
+    if (disk.pendingNode) disk.pendingNode->held = false;
+    disk.pendingNode.reset();
+    disk.pending.clear();
+}
+
+Runner TheRunner() { return disk.runner; }
+
+std::optional<UserEntry> FindUser(UserId user) {
+    auto found = disk.users.find(user);
+    if (found == disk.users.end()) return std::nullopt;
+    return found->second;
+}
+
+Status BecomeUser(const UserEntry& user) {
+    disk.became = user;
+    disk.runner = FakeUser(user.user);
+    return {};
+}
 
 void Pause(unsigned) {}
 
-constexpr BulletinCalls kFakeCalls = {
-    .locate = Locate,
-    .identify = Identify,
-    .identifyOpen = IdentifyOpen,
-    .createBeside = CreateBeside,
-    .openExisting = OpenExisting,
-    .openStream = OpenStream,
-    .carryAccess = CarryAccess,
-    .reserve = Reserve,
-    .write = Write,
-    .readAt = ReadAt,
-    .writeAt = WriteAt,
-    .setSize = SetSize,
-    .sync = Sync,
-    .close = Close,
-    .putInPlace = PutInPlace,
-    .syncDirectory = SyncDirectory,
-    .releasePlace = ReleasePlace,
-    .holdInterrupts = HoldInterrupts,
-    .releaseInterrupts = ReleaseInterrupts,
-    .registerPending = RegisterPending,
-    .forgetPending = ForgetPending,
-    .removePending = RemovePending,
-    .pause = Pause,
-};
+std::uint64_t Bits() { return disk.bits = disk.bits * 6364136223846793005u + 1442695040888963407u; }
+
+std::string Describe(const Status& status) {
+    return "fake outcome " + std::to_string(static_cast<int>(status.outcome));
+}
+
+constexpr HostFacts kPosixFacts = {"/", false, false, false, false};
+constexpr HostFacts kDosFacts = {"/", false, false, false, true};
+
+HostCalls MakeCalls(const HostFacts& facts) {
+    return {
+        .facts = facts,
+        .locate = Locate,
+        .identify = Identify,
+        .identifyOpen = IdentifyOpen,
+        .listDirectory = ListDirectory,
+        .fullName = FullName,
+        .openForReading = OpenFound,
+        .openExisting = OpenExisting,
+        .openStream = OpenStream,
+        .createBeside = CreateBeside,
+        .carryAccess = CarryAccess,
+        .readAt = ReadAt,
+        .write = Write,
+        .writeAt = WriteAt,
+        .reserve = Reserve,
+        .setSize = SetSize,
+        .sizeLimit = SizeLimit,
+        .sync = Sync,
+        .close = Close,
+        .putInPlace = PutInPlace,
+        .syncDirectory = SyncDirectory,
+        .syncFileSystem = SyncFileSystem,
+        .removeUnheld = RemoveUnheld,
+        .releasePlace = ReleasePlace,
+        .holdInterrupts = HoldInterrupts,
+        .releaseInterrupts = ReleaseInterrupts,
+        .registerPending = RegisterPending,
+        .forgetPending = ForgetPending,
+        .removePending = RemovePending,
+        .runner = TheRunner,
+        .findUser = FindUser,
+        .becomeUser = BecomeUser,
+        .pause = Pause,
+        .unpredictableBits = Bits,
+        .describe = Describe,
+    };
+}
+
+const HostCalls kPosixCalls = MakeCalls(kPosixFacts);
+const HostCalls kDosCalls = MakeCalls(kDosFacts);
 
 }  // namespace
 
-std::size_t FakeOpenFiles() { return openFiles.size(); }
+Runner FakeRoot() { return {kRootUser, true, true, true, "root"}; }
+Runner FakeElevated() { return {kRootUser, true, false, false, "an elevated administrator"}; }
+Runner FakeUser(UserId user) { return {user, false, false, false, "user"}; }
 
-void ResetFakeDisk() {
+void ResetFakeDisk(FakeSystem system) {
     disk = FakeDisk{};
+    disk.system = system;
+    disk.runner = FakeUser();
+    currentDirectory = kBoard;
     openFiles.clear();
-    FakeDirectory("/");
+    FakeDirectory("/", {kRootUser});
+    FakeDirectory(kBoard);
 }
 
-void FakeDirectory(const std::string& name) { FakeFile(name, "", FileKind::Directory); }
+void FakeRunAs(const Runner& runner) { disk.runner = runner; }
 
-void FakeFile(const std::string& name, const std::string& bytes, FileKind kind) {
-    auto node = std::make_shared<FakeNode>();
-    node->kind = kind;
-    node->number = nextNumber++;
-    node->bytes = bytes;
-    disk.names[name] = node;
+void FakeCurrentDirectory(const std::string& name) { currentDirectory = name; }
+
+std::optional<UserEntry> FakeBecame() { return disk.became; }
+
+void FakeKnownUser(const UserEntry& user) { disk.users[user.user] = user; }
+
+std::size_t FakeOpenFiles() { return openFiles.size(); }
+
+namespace {
+
+// The directories above a name that are not there yet.
+void MakeParents(const std::string& full) {
+    for (std::string parent = DirectoryOf(full); parent != "/" && !Find(parent);
+         parent = DirectoryOf(parent))
+        disk.names[parent] = Make(FileKind::Directory, "", {});
+}
+
+}  // namespace
+
+void FakeDirectory(const std::string& name, const FakeMarks& marks) {
+    if (Full(name) != "/") MakeParents(Full(name));
+    disk.names[Full(name)] = Make(FileKind::Directory, "", marks);
+}
+
+void FakeFile(const std::string& name, const std::string& bytes, FileKind kind,
+              const FakeMarks& marks) {
+    MakeParents(Full(name));
+    disk.names[Full(name)] = Make(kind, bytes, marks);
 }
 
 void FakeLink(const std::string& existing, const std::string& name) {
-    disk.names[name] = disk.names.at(existing);
+    disk.names[Full(name)] = disk.names.at(Full(existing));
+}
+
+void FakeSymbolicLink(const std::string& target, const std::string& name, const FakeMarks& marks) {
+    disk.names[Full(name)] = Make(FileKind::Link, target, marks);
+}
+
+void FakeRename(const std::string& from, const std::string& to) {
+    Node node = disk.names.at(Full(from));
+    disk.names.erase(Full(from));
+    disk.names[Full(to)] = node;
 }
 
 std::string FakeBytes(const std::string& name) {
-    std::shared_ptr<FakeNode> node = Find(name);
+    Node node = Find(Full(name));
     return node ? node->bytes : "(none)";
 }
 
 std::vector<std::string> FakeEntries(const std::string& directory) {
+    std::string full = Full(directory);
     std::vector<std::string> entries;
     for (const auto& [name, node] : disk.names)
-        if (name != directory && DirectoryOf(name) == directory)
-            entries.push_back(SplitName(name).entry);
+        if (name != full && name != "/" && DirectoryOf(name) == full)
+            entries.push_back(name.substr(full == "/" ? 1 : full.size() + 1));
     return entries;
 }
 
-const BulletinCalls& FakeBulletinCalls() { return kFakeCalls; }
+void FakeHeld(const std::string& name) { Find(Full(name))->held = true; }
+
+void FakeSyncs(Outcome directory, Outcome fileSystem) {
+    disk.directorySync = directory;
+    disk.fileSystemSync = fileSystem;
+}
+
+void FakeSizeLimit(std::optional<std::uint64_t> limit) { disk.sizeLimit = limit; }
+
+const HostCalls& FakeHostCalls() {
+    return disk.system == FakeSystem::Dos ? kDosCalls : kPosixCalls;
+}
 
 void InterruptFake() {
     if (disk.held)

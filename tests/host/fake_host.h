@@ -2,34 +2,65 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/bulletin_host.h"
+#include "host/host_calls.h"
 
-// A host that lives in memory, so that the bulletin's policy runs without a file system:
-// names lead to nodes, several names may lead to one node, and an interrupt ends the "run"
-// by throwing once the new file it must remove is gone.
-struct FakeNode {
-    FileKind kind = FileKind::Regular;
-    std::uint64_t number = 0;
-    std::string bytes;
+// A whole host that lives in memory, so that every rule above the table runs without a
+// file system and in every build: names lead to nodes (several names may lead to one, as
+// hard links), links lead to names, each node has an owner and marks, the run is root, an
+// elevated administrator or an ordinary user, and an interrupt ends the "run" by throwing
+// once the new file it must remove is gone. Names are full, from "/"; the current
+// directory is /board.
+
+// How the fake host's file system behaves: as a POSIX one by default, or with the facts of
+// one that keeps DOS's names and readers that hold files.
+enum class FakeSystem { Posix, Dos };
+
+// The one disk, made anew, with the run as `runner` (an ordinary user, 1000, by default).
+void ResetFakeDisk(FakeSystem system = FakeSystem::Posix);
+void FakeRunAs(const Runner& runner);
+// Where relative names start; made with its parents where missing.
+void FakeCurrentDirectory(const std::string& name);
+Runner FakeRoot();           // root, who may become any user
+Runner FakeElevated();       // a run with every right that cannot become another user
+Runner FakeUser(UserId user = 1000);
+// Who the run became, if it became anyone.
+std::optional<UserEntry> FakeBecame();
+void FakeKnownUser(const UserEntry& user);
+
+// What the disk holds. A node's owner is the run's user unless given.
+struct FakeMarks {
+    std::optional<UserId> owner;
+    std::uint32_t group = 100;
+    bool readOnly = false;
+    bool appendOnly = false;
+    bool othersMayAdd = false;
+    bool othersMayRemove = false;
 };
-
-// The one disk, made anew.
-void ResetFakeDisk();
-
-void FakeDirectory(const std::string& name);
-void FakeFile(const std::string& name, const std::string& bytes, FileKind kind = FileKind::Regular);
+void FakeDirectory(const std::string& name, const FakeMarks& marks = {});
+void FakeFile(const std::string& name, const std::string& bytes, FileKind kind = FileKind::Regular,
+              const FakeMarks& marks = {});
 void FakeLink(const std::string& existing, const std::string& name);  // another name, as a hard link
+void FakeSymbolicLink(const std::string& target, const std::string& name, const FakeMarks& marks = {});
+void FakeRename(const std::string& from, const std::string& to);
 std::string FakeBytes(const std::string& name);
 // The names in a directory, sorted.
 std::vector<std::string> FakeEntries(const std::string& directory);
 
-// How many files the fake has open, to show that the policy lets go of every one.
+// A file another run holds, as one still writing its new file does.
+void FakeHeld(const std::string& name);
+// What the directory and file-system syncs answer.
+void FakeSyncs(Outcome directory, Outcome fileSystem = Outcome::Done);
+// The file-size limit, if any.
+void FakeSizeLimit(std::optional<std::uint64_t> limit);
+
+// How many files the fake has open, to show that the rules let go of every one.
 std::size_t FakeOpenFiles();
 
-const BulletinCalls& FakeBulletinCalls();
+const HostCalls& FakeHostCalls();
 
 // An interrupt arrives: held off while the policy holds interrupts, it otherwise removes
 // the pending file as a host's handler would and ends the run with FakeInterrupt.

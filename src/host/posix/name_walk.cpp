@@ -1,14 +1,16 @@
 #include "host/posix/name_walk.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <deque>
 #include <optional>
+
+#include "host/posix/errors.h"
+#include "host/posix/identity.h"
+#include "host/posix/system.h"
 
 namespace {
 
@@ -22,18 +24,11 @@ struct Component {
     bool last = false;
 };
 
-struct Walk {
-    const std::string& name;
-    const char* operation;
-    Direction direction;
-    bool asRoot;
+struct Walking {
     int links = 0;
     std::deque<Component> left;
+    Walk walk;
 };
-
-Failure WalkFailure(const Walk& walk, const std::string& shown, int error) {
-    return FileFailure(walk.operation, shown, error, walk.direction);
-}
 
 std::string Join(const std::string& directory, const std::string& entry) {
     if (directory == ".") return entry;
@@ -42,19 +37,19 @@ std::string Join(const std::string& directory, const std::string& entry) {
 
 // Puts the components of `path` before those left; the last of them ends the walk only if
 // nothing followed it.
-void Push(Walk& walk, const std::string& path, bool fromLink) {
+void Push(Walking& walking, const std::string& path, bool fromLink) {
     std::deque<Component> parts;
     for (std::size_t at = 0; at <= path.size();) {
         std::size_t slash = std::min(path.find('/', at), path.size());
         std::string part = path.substr(at, slash - at);
         // An empty last component ("name/") asks for a directory, as "." does; in a link's
         // target with more of the name after it, the slash is only a separator.
-        bool endsTheWalk = slash == path.size() && walk.left.empty();
+        bool endsTheWalk = slash == path.size() && walking.left.empty();
         if (!part.empty() || endsTheWalk) parts.push_back({part, fromLink, false});
         at = slash + 1;
     }
-    if (!parts.empty() && walk.left.empty()) parts.back().last = true;
-    walk.left.insert(walk.left.begin(), parts.begin(), parts.end());
+    if (!parts.empty() && walking.left.empty()) parts.back().last = true;
+    walking.left.insert(walking.left.begin(), parts.begin(), parts.end());
 }
 
 // An empty, "." or ".." last component names a directory, never a file.
@@ -67,45 +62,50 @@ void Replace(int& descriptor, int with) {
     descriptor = with;
 }
 
-// A run as root follows only root's own links: another user's link could lead it to any
-// file on the machine, to be written or shown, even from a directory that user owns.
-bool MayFollow(const Walk& walk, const struct stat& link) {
-    return !walk.asRoot || link.st_uid == 0;
+int OpenToLook(int directory, const char* name, int flags = 0) {
+    return openat(directory, name, LookOnlyFlags() | O_CLOEXEC | flags);
 }
 
-bool OnProcFileSystem(int directory) {
-    struct statfs system;
-    return fstatfs(directory, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+FileIdentity IdentityOfOpen(int descriptor) {
+    struct stat info;
+    return fstat(descriptor, &info) == 0 ? IdentityOf(info) : FileIdentity{};
 }
 
-std::optional<Failure> ReadLink(Walk& walk, int link, const WalkedName& at,
-                                const std::string& entry, std::string& target) {
+// The entry `found` in the directory the walk stands in, as a step of the way.
+void Record(WalkedName& at, const std::string& entry, const struct stat& info) {
+    at.way.push_back({Join(at.directoryName, entry), IdentityOf(info), at.directoryName,
+                      IdentityOfOpen(at.directory), false});
+}
+
+Status Fail(int error) { return StatusOf(error); }
+
+std::optional<Status> ReadLink(Walking& walking, int link, const std::string& shown,
+                               std::string& target) {
     char bytes[PATH_MAX];
     ssize_t length = readlinkat(link, "", bytes, sizeof bytes);
-    if (length < 0) return WalkFailure(walk, walk.name, errno);
-    if (static_cast<std::size_t>(length) == sizeof bytes)
-        return WalkFailure(walk, walk.name, ENAMETOOLONG);
-    if (length == 0) return WalkFailure(walk, Join(at.directoryName, entry), ENOENT);
+    if (length < 0) return Fail(errno);
+    if (static_cast<std::size_t>(length) == sizeof bytes) return Fail(ENAMETOOLONG);
+    if (length == 0) {
+        walking.walk.where = shown;
+        return Fail(ENOENT);
+    }
     target.assign(bytes, static_cast<std::size_t>(length));
     return std::nullopt;
 }
 
 // Follows the link `entry`, open as `link`: its target's components go first, from the
 // root for an absolute one.
-std::optional<Failure> FollowLink(Walk& walk, WalkedName& at, const Component& entry, int link,
-                                  const struct stat& info) {
-    if (!MayFollow(walk, info))
-        return Failure{ErrorNumber::AccessDenied,
-                       std::string(walk.operation) + " " + walk.name + ": the link " +
-                           Join(at.directoryName, entry.name) +
-                           " is another user's, and a run as root follows only root's links"};
-    if (++walk.links > kMostLinks) return WalkFailure(walk, walk.name, ELOOP);
+std::optional<Status> FollowLink(Walking& walking, WalkedName& at, const Component& entry,
+                                 int link, const struct stat& info) {
+    Record(at, entry.name, info);
+    if (++walking.links > kMostLinks) return Fail(ELOOP);
     std::string target;
-    if (std::optional<Failure> failure = ReadLink(walk, link, at, entry.name, target))
+    if (std::optional<Status> failure =
+            ReadLink(walking, link, Join(at.directoryName, entry.name), target))
         return failure;
-    Push(walk, target, true);
+    Push(walking, target, true);
     if (target[0] == '/') {
-        Replace(at.directory, open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        Replace(at.directory, OpenToLook(AT_FDCWD, "/", O_DIRECTORY));
         at.directoryName.assign(1, '/');  // not = "/", which GCC 12 warns of wrongly
     }
     return std::nullopt;
@@ -113,8 +113,8 @@ std::optional<Failure> FollowLink(Walk& walk, WalkedName& at, const Component& e
 
 // `entry`, open as `found`, is reached: the end of the walk if it is the last component,
 // otherwise the directory the walk goes on in.
-std::optional<Failure> Reach(Walk& walk, WalkedName& at, const Component& entry, int found,
-                             const struct stat& info) {
+std::optional<Status> Reach(WalkedName& at, const Component& entry, int found,
+                            const struct stat& info) {
     if (entry.last) {
         at.entry = entry.name;
         at.node = found;
@@ -123,8 +123,9 @@ std::optional<Failure> Reach(Walk& walk, WalkedName& at, const Component& entry,
     }
     if (!S_ISDIR(info.st_mode)) {
         close(found);
-        return WalkFailure(walk, walk.name, ENOTDIR);
+        return Fail(ENOTDIR);
     }
+    Record(at, entry.name, info);
     Replace(at.directory, found);
     at.directoryName = Join(at.directoryName, entry.name);
     return std::nullopt;
@@ -132,82 +133,96 @@ std::optional<Failure> Reach(Walk& walk, WalkedName& at, const Component& entry,
 
 // The kernel's own links, such as /proc/self/fd/1 to a pipe, name nothing a walk could
 // reach; they are the process's own, and the kernel follows them.
-std::optional<Failure> FollowByKernel(Walk& walk, WalkedName& at, const Component& entry) {
-    int found = openat(at.directory, entry.name.c_str(), O_PATH | O_CLOEXEC);
-    if (found < 0) return WalkFailure(walk, walk.name, errno);
+std::optional<Status> FollowByKernel(WalkedName& at, const Component& entry) {
+    int found = OpenToLook(at.directory, entry.name.c_str());
+    if (found < 0) return Fail(errno);
     struct stat info;
     if (fstat(found, &info) != 0) {
+        int error = errno;
         close(found);
-        return WalkFailure(walk, walk.name, errno);
+        return Fail(error);
     }
-    return Reach(walk, at, entry, found, info);
+    return Reach(at, entry, found, info);
 }
 
 // A component missing: the end of the walk for the last one, where a file may be made;
-// otherwise the directory that is missing, named as the sysop must mend it.
-std::optional<Failure> Missing(Walk& walk, WalkedName& at, const Component& entry, int error) {
+// otherwise a directory that is missing, named as the sysop must mend it when a link led
+// there.
+std::optional<Status> Missing(Walking& walking, WalkedName& at, const Component& entry,
+                              int error) {
     if (error == ENOENT && entry.last) {
         at.entry = entry.name;
         return std::nullopt;
     }
-    if (!entry.fromLink) return WalkFailure(walk, walk.name, error);
-    Failure failure = WalkFailure(walk, Join(at.directoryName, entry.name), error);
-    if (error == ENOENT) failure.number = ErrorNumber::PathNotFound;
-    return failure;
+    if (!entry.fromLink) return Fail(error);
+    walking.walk.where = Join(at.directoryName, entry.name);
+    Status status = Fail(error);
+    if (error == ENOENT) status.outcome = Outcome::NoPath;
+    return status;
 }
 
-std::optional<Failure> Step(Walk& walk, WalkedName& at, const Component& entry) {
+std::optional<Status> Step(Walking& walking, WalkedName& at, const Component& entry) {
     if (entry.last && NamesDirectory(entry.name)) {
         at.entry = entry.name;
-        at.node = openat(at.directory, entry.name.empty() ? "." : entry.name.c_str(),
-                         O_PATH | O_CLOEXEC);
-        if (at.node < 0 || fstat(at.node, &at.file) != 0) return WalkFailure(walk, walk.name, errno);
+        at.node = OpenToLook(at.directory, entry.name.empty() ? "." : entry.name.c_str());
+        if (at.node < 0 || fstat(at.node, &at.file) != 0) return Fail(errno);
         return std::nullopt;
     }
     if (entry.name == "." || entry.name == "..") {
-        int next = openat(at.directory, entry.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (next < 0) return WalkFailure(walk, walk.name, errno);
+        int next = OpenToLook(at.directory, entry.name.c_str(), O_DIRECTORY);
+        if (next < 0) return Fail(errno);
         Replace(at.directory, next);
         at.directoryName = Join(at.directoryName, entry.name);
         return std::nullopt;
     }
-    int found = openat(at.directory, entry.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (found < 0) return Missing(walk, at, entry, errno);
+    int found = OpenToLook(at.directory, entry.name.c_str(), O_NOFOLLOW);
+    if (found < 0) return Missing(walking, at, entry, errno);
     struct stat info;
     if (fstat(found, &info) != 0) {
+        int error = errno;
         close(found);
-        return WalkFailure(walk, walk.name, errno);
+        return Fail(error);
     }
     if (S_ISLNK(info.st_mode)) {
-        std::optional<Failure> failure = OnProcFileSystem(at.directory)
-                                             ? FollowByKernel(walk, at, entry)
-                                             : FollowLink(walk, at, entry, found, info);
+        std::optional<Status> failure = HoldsKernelLinks(at.directory)
+                                            ? FollowByKernel(at, entry)
+                                            : FollowLink(walking, at, entry, found, info);
         close(found);
         return failure;
     }
-    return Reach(walk, at, entry, found, info);
+    return Reach(at, entry, found, info);
 }
 
 }  // namespace
 
-Result<WalkedName> WalkName(const std::string& name, const char* operation, Direction direction) {
-    Walk walk{name, operation, direction, geteuid() == 0, 0, {}};
-    if (name.empty()) return WalkFailure(walk, name, ENOENT);
-    WalkedName at;
+Walk WalkName(const std::string& name) {
+    Walking walking;
+    WalkedName& at = walking.walk.name;
+    if (name.empty()) {
+        walking.walk.status = Fail(ENOENT);
+        return walking.walk;
+    }
     bool absolute = name[0] == '/';
-    at.directory = open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    at.directory = OpenToLook(AT_FDCWD, absolute ? "/" : ".", O_DIRECTORY);
     at.directoryName.assign(1, absolute ? '/' : '.');
-    if (at.directory < 0) return WalkFailure(walk, name, errno);
-    Push(walk, absolute ? name.substr(1) : name, false);
-    while (!walk.left.empty()) {
-        Component entry = walk.left.front();
-        walk.left.pop_front();
-        if (std::optional<Failure> failure = Step(walk, at, entry)) {
+    if (at.directory < 0) {
+        walking.walk.status = Fail(errno);
+        return walking.walk;
+    }
+    Push(walking, absolute ? name.substr(1) : name, false);
+    while (!walking.left.empty()) {
+        Component entry = walking.left.front();
+        walking.left.pop_front();
+        if (std::optional<Status> failure = Step(walking, at, entry)) {
             CloseWalked(at);
-            return *failure;
+            walking.walk.status = *failure;
+            return walking.walk;
         }
     }
-    return at;
+    // The directory that holds the file ends the way, when the way reached it last.
+    if (!at.way.empty() && IsSameFile(at.way.back().entry, IdentityOfOpen(at.directory)))
+        at.way.back().last = true;
+    return walking.walk;
 }
 
 void CloseWalked(WalkedName& walked) {
@@ -220,11 +235,9 @@ int OpenHeld(const HeldFile& held, int flags) {
         errno = ENOENT;
         return -1;
     }
-    // Opening the walk's own descriptor through /proc reaches exactly the file it holds.
-    std::string node = "/proc/self/fd/" + std::to_string(held.node);
-    int file = open(node.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+    int file = ReopenNode(held.node, flags);
     if (file >= 0 || errno != ENOENT) return file;
-    // Without /proc, the name is opened again and must still be the same file.
+    // Without a way to reopen it, the name is opened again and must still be the same file.
     file = openat(held.directory, held.entry.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     struct stat info;
     if (file >= 0 && (fstat(file, &info) != 0 || info.st_dev != held.device ||
@@ -234,10 +247,4 @@ int OpenHeld(const HeldFile& held, int flags) {
         return -1;
     }
     return file;
-}
-
-int OpenWalked(const WalkedName& walked, int flags) {
-    return OpenHeld({walked.node, walked.directory, walked.entry, walked.file.st_dev,
-                     walked.file.st_ino},
-                    flags);
 }

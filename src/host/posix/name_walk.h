@@ -4,33 +4,34 @@
 
 #include <string>
 
-#include "data/failure.h"
-#include "host/posix/host_errors.h"
+#include "host/host_calls.h"
 
 // A name walked as the kernel would walk it, but one component at a time, each opened
-// relative to the one before without following links: a link is read, checked and then
-// walked the same way. Nothing found on the way can be swapped for something else before
-// it is used, and no open can wait. A run as root follows only root's own links, so that no
-// other user can lead it elsewhere.
+// relative to the one before without following links: a link is read and then walked the
+// same way. Nothing found on the way can be swapped for something else before it is used,
+// no open can wait, and every directory passed and link followed is reported, for the
+// rules of a run with every right.
 struct WalkedName {
-    int directory = -1;         // the directory holding the last component, opened O_PATH
+    int directory = -1;         // the directory holding the last component, opened to look at
     std::string directoryName;  // the directory as a report names it
     std::string entry;          // the last component's name in it
-    int node = -1;              // the last component itself, opened O_PATH; -1 when missing
+    int node = -1;              // the last component itself, opened to look at; -1 when missing
     struct stat file {};        // what `node` is
+    std::vector<WayStep> way;
 };
 
-// Walks `name`; a failure is worded with `operation` ("open", "create") and says whether
-// it was met reading or writing. The caller closes what it is given (CloseWalked).
-Result<WalkedName> WalkName(const std::string& name, const char* operation, Direction direction);
+// Walks `name`. On a failure, `where` names what failed when it is not the name itself,
+// and the way is what was passed before it. The caller closes what it is given.
+struct Walk {
+    Status status;
+    std::string where;
+    WalkedName name;
+};
+Walk WalkName(const std::string& name);
 void CloseWalked(WalkedName& walked);
 
-// Opens the very file the walk found, with `flags` (O_CLOEXEC and O_NOCTTY added): a
-// descriptor, or -1 with errno.
-int OpenWalked(const WalkedName& walked, int flags);
-
-// The same for a file found earlier and kept as its descriptor, directory, name and
-// identity.
+// The very file a walk found, kept as its descriptors, name and identity, opened with
+// `flags` (O_CLOEXEC and O_NOCTTY added): a descriptor, or -1 with errno.
 struct HeldFile {
     int node;
     int directory;

@@ -3,27 +3,26 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <iterator>
+
 #include "host/posix/pending_bulletin.h"
+#include "host/posix/system.h"
 
 namespace {
 
-// The catchable signals whose default ends the process. The real-time ones are added
-// at run time, since their numbers are not constants.
+// The catchable signals whose default ends the process, as POSIX names them; the system
+// adds its own (the real-time ones among them).
 constexpr int kEndingSignals[] = {
-    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
-    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
 };
 
 template <typename Each>
 void ForEachEndingSignal(Each each) {
     for (int signal : kEndingSignals) each(signal);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+    int beyond[128];
+    std::size_t count = EndingSignalsBeyondPosix(beyond, std::size(beyond));
+    for (std::size_t at = 0; at < count; ++at) each(beyond[at]);
 }
 
 extern "C" void OnEndingSignal(int signal) {

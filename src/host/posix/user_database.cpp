@@ -5,49 +5,61 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
-
-#ifdef VANTLE_STATIC_LIBC
+#include <vector>
 
 namespace {
 
-// A static program cannot load the C library's name-service modules (one that links the
-// shared C library crashes it), so it reads the system's own files as their parsers do.
-std::FILE* OpenDatabase(const char* path) { return std::fopen(path, "re"); }
+// The user and group databases, entry by entry. A static program cannot load the C
+// library's name-service modules (one that links the shared C library crashes it), so it
+// reads the system's own files as their parsers do; any other asks the databases as the
+// system is set up to find them, as cron and su ask them.
+#ifdef VANTLE_STATIC_LIBC
+struct Databases {
+    std::FILE* users = std::fopen("/etc/passwd", "re");
+    std::FILE* groups = std::fopen("/etc/group", "re");
+    ~Databases() {
+        if (users != nullptr) std::fclose(users);
+        if (groups != nullptr) std::fclose(groups);
+    }
+    const passwd* NextUser() { return users != nullptr ? fgetpwent(users) : nullptr; }
+    const group* NextGroup() { return groups != nullptr ? fgetgrent(groups) : nullptr; }
+};
+#else
+struct Databases {
+    Databases() {
+        setpwent();
+        setgrent();
+    }
+    ~Databases() {
+        endpwent();
+        endgrent();
+    }
+    const passwd* NextUser() { return getpwent(); }
+    const group* NextGroup() { return getgrent(); }
+};
+#endif
+
+[[maybe_unused]] bool IsMember(const group& entry, const std::string& name) {
+    for (char* const* member = entry.gr_mem; *member != nullptr; ++member)
+        if (name == *member) return true;
+    return false;
+}
+
+void AddOnce(std::vector<std::uint32_t>& groups, gid_t group) {
+    if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+}
 
 }  // namespace
 
-std::optional<UserEntry> FindUser(uid_t user) {
-    std::FILE* users = OpenDatabase("/etc/passwd");
-    if (users == nullptr) return std::nullopt;
-    std::optional<UserEntry> found;
-    std::string name;
-    while (const passwd* entry = fgetpwent(users)) {
-        if (entry->pw_uid != user) continue;
-        found = UserEntry{user, entry->pw_gid, {entry->pw_gid}};
-        name = entry->pw_name;
-        break;
-    }
-    std::fclose(users);
-    if (!found) return std::nullopt;
-    std::FILE* groups = OpenDatabase("/etc/group");
-    if (groups == nullptr) return found;
-    while (const group* entry = fgetgrent(groups))
-        for (char* const* member = entry->gr_mem; *member != nullptr; ++member)
-            if (name == *member && std::find(found->groups.begin(), found->groups.end(),
-                                             entry->gr_gid) == found->groups.end())
-                found->groups.push_back(entry->gr_gid);
-    std::fclose(groups);
-    return found;
-}
+#ifndef VANTLE_STATIC_LIBC
 
-#else
-
-// The user database as the system is set up to find it, as cron and su ask it.
+// Every group the name services give the user, which may be more than they list.
 std::optional<UserEntry> FindUser(uid_t user) {
     const passwd* entry = getpwuid(user);
     if (entry == nullptr) return std::nullopt;
-    UserEntry found{user, entry->pw_gid, {}};
+    UserEntry found{user, entry->pw_gid, {entry->pw_gid}};
     std::string name = entry->pw_name;
     std::vector<gid_t> groups(32);
     for (;;) {
@@ -59,11 +71,47 @@ std::optional<UserEntry> FindUser(uid_t user) {
         // Too few places: the count is now how many it takes.
         groups.resize(std::max(static_cast<std::size_t>(count), groups.size() * 2));
     }
-    // Its own group first, once.
-    found.groups.push_back(found.group);
-    for (gid_t group : groups)
-        if (group != found.group) found.groups.push_back(group);
+    for (gid_t group : groups) AddOnce(found.groups, group);
+    return found;
+}
+
+#else
+
+std::optional<UserEntry> FindUser(uid_t user) {
+    Databases databases;
+    std::string name;
+    std::optional<UserEntry> found;
+    while (const passwd* entry = databases.NextUser()) {
+        if (entry->pw_uid != user) continue;
+        found = UserEntry{user, entry->pw_gid, {entry->pw_gid}};
+        name = entry->pw_name;
+        break;
+    }
+    if (!found) return std::nullopt;
+    while (const group* entry = databases.NextGroup())
+        if (IsMember(*entry, name)) AddOnce(found->groups, entry->gr_gid);
     return found;
 }
 
 #endif
+
+bool GroupHoldsOthers(gid_t group, uid_t owner) {
+    // Asked of each group-writable directory on the way; the answer does not change within
+    // a run.
+    static std::map<std::pair<gid_t, uid_t>, bool> known;
+    auto cached = known.find({group, owner});
+    if (cached != known.end()) return cached->second;
+    Databases databases;
+    std::string ownerName;
+    bool holds = false;
+    while (const passwd* entry = databases.NextUser()) {
+        if (entry->pw_uid == owner) ownerName = entry->pw_name;
+        else holds = holds || entry->pw_gid == group;
+    }
+    // Any member but the owner, whether the user database lists it or not.
+    while (const struct group* entry = databases.NextGroup())
+        for (char* const* member = entry->gr_mem; entry->gr_gid == group && *member != nullptr;
+             ++member)
+            holds = holds || ownerName != *member;
+    return known[{group, owner}] = holds;
+}

@@ -3,15 +3,13 @@
 #include <sys/types.h>
 
 #include <optional>
-#include <vector>
 
-// A user as the user database has it: its own group and every group it is a member of,
-// its own group first.
-struct UserEntry {
-    uid_t user = 0;
-    gid_t group = 0;
-    std::vector<gid_t> groups;
-};
+#include "host/host_calls.h"
 
-// The user with this id; none when the database does not know it.
+// The user with this id, with its groups, as cron and su set a user up; none when the
+// database does not know it.
 std::optional<UserEntry> FindUser(uid_t user);
+
+// Whether any user but `owner` belongs to the group: a member the group database lists, or
+// a user whose own group it is.
+bool GroupHoldsOthers(gid_t group, uid_t owner);

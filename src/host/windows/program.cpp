@@ -7,7 +7,8 @@
 #include <cstdio>
 
 #include "host/windows/arguments.h"
-#include "host/windows/host_errors.h"
+#include "host/file_failure.h"
+#include "host/windows/errors.h"
 #include "host/windows/wide_text.h"
 
 // The standard handles are handles, not the lowest free numbers: no file the run opens can
@@ -41,7 +42,7 @@ std::string ProgramPath() {
 
 std::optional<Failure> EnterDirectory(const std::string& directory) {
     if (SetCurrentDirectoryW(Widen(directory).c_str())) return std::nullopt;
-    return FileFailure("enter", directory, GetLastError(), Direction::Reading);
+    return FileFailure("enter", directory, LastStatus(), Direction::Reading);
 }
 
 std::string CurrentDirectory() {

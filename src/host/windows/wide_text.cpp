@@ -25,5 +25,3 @@ std::string Narrow(std::wstring_view wide) {
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
     return utf8;
 }
-
-std::string FromCodePage437(std::string_view bytes) { return Narrow(FromCodePage(437, bytes)); }

@@ -7,6 +7,3 @@
 // calls. Text that is not valid UTF-8 or UTF-16 gets U+FFFD in place of the bad part.
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
-
-// Bytes the board's DOS software stored, in code page 437, as UTF-8.
-std::string FromCodePage437(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "bulletin_cases.h"
+#include "host/posix/errors.h"
 
 namespace {
 
@@ -17,21 +18,21 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrors[] = {
-    {"create_disk_full", {{Call::CreateBeside, ENOSPC}}, 101, "create", "No space left on device"},
-    {"write_quota", {{Call::Write, EDQUOT}}, 101, "write", "Disk quota exceeded"},
-    {"write_io_error", {{Call::Write, EIO}}, 160, "write", "Input/output error"},
-    {"sync_disk_full", {{Call::Sync, ENOSPC}}, 101, "sync", "No space left on device"},
-    {"close_quota", {{Call::Close, EDQUOT, -1, 1}}, 101, "close", "Disk quota exceeded"},
-    {"rename_refused", {{Call::PutInPlace, EACCES}}, 5, "replace", "Permission denied"},
-    {"rename_read_only", {{Call::PutInPlace, EROFS}}, 150, "replace", "Read-only file system"},
-    {"rename_other", {{Call::PutInPlace, ENOMEM}}, 162, "replace", "Cannot allocate memory"},
-    {"in_place_disk_full", {{Call::CreateBeside, EROFS}, {Call::Reserve, ENOSPC}}, 101, "write",
+    {"create_disk_full", {{Call::CreateBeside, StatusOf(ENOSPC)}}, 101, "create", "No space left on device"},
+    {"write_quota", {{Call::Write, StatusOf(EDQUOT)}}, 101, "write", "Disk quota exceeded"},
+    {"write_io_error", {{Call::Write, StatusOf(EIO)}}, 160, "write", "Input/output error"},
+    {"sync_disk_full", {{Call::Sync, StatusOf(ENOSPC)}}, 101, "sync", "No space left on device"},
+    {"close_quota", {{Call::Close, StatusOf(EDQUOT), -1, 1}}, 101, "close", "Disk quota exceeded"},
+    {"rename_refused", {{Call::PutInPlace, StatusOf(EACCES)}}, 5, "replace", "Permission denied"},
+    {"rename_read_only", {{Call::PutInPlace, StatusOf(EROFS)}}, 150, "replace", "Read-only file system"},
+    {"rename_other", {{Call::PutInPlace, StatusOf(ENOMEM)}}, 162, "replace", "Cannot allocate memory"},
+    {"in_place_disk_full", {{Call::CreateBeside, StatusOf(EROFS)}, {Call::Reserve, StatusOf(ENOSPC)}}, 101, "write",
      "No space left on device"},
-    {"in_place_quota", {{Call::CreateBeside, EACCES}, {Call::Reserve, EDQUOT}}, 101, "write",
+    {"in_place_quota", {{Call::CreateBeside, StatusOf(EACCES)}, {Call::Reserve, StatusOf(EDQUOT)}}, 101, "write",
      "Disk quota exceeded"},
-    {"in_place_past_the_size_limit", {{Call::CreateBeside, EPERM}, {Call::Reserve, EFBIG}}, 101,
+    {"in_place_past_the_size_limit", {{Call::CreateBeside, StatusOf(EPERM)}, {Call::Reserve, StatusOf(EFBIG)}}, 101,
      "write", "File too large"},
-    {"in_place_after_busy_rename_disk_full", {{Call::PutInPlace, EBUSY}, {Call::Reserve, ENOSPC}},
+    {"in_place_after_busy_rename_disk_full", {{Call::PutInPlace, StatusOf(EBUSY)}, {Call::Reserve, StatusOf(ENOSPC)}},
      101, "write", "No space left on device"},
 };
 
@@ -42,7 +43,7 @@ TEST_P(HostErrorCase, EndsTheRunInTheHostsWordsAndKeepsTheOldPage) {
     Pages pages(Disk::Host);
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{c.faults};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS"));
+    Committed outcome = CommitThrough(FailingHostCalls(NativeHostCalls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(static_cast<int>(outcome.failure->number), c.status);
     EXPECT_EQ(outcome.failure->location,
@@ -64,7 +65,7 @@ TEST_P(HostRefusal, WritesTheOldFileInPlace) {
     pages.Write("VANTLE.ANS", kOldPage);
     FileIdentity before = pages.Identity("VANTLE.ANS");
     FaultPlan plan{{GetParam()}};
-    Outcome outcome = CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS"));
+    Committed outcome = CommitThrough(FailingHostCalls(NativeHostCalls(), plan), pages.Name("VANTLE.ANS"));
     EXPECT_FALSE(outcome.failure) << outcome.failure->location;
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_TRUE(IsSameFile(pages.Identity("VANTLE.ANS"), before));
@@ -73,11 +74,11 @@ TEST_P(HostRefusal, WritesTheOldFileInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, HostRefusal,
-    testing::Values(Fault{Call::CreateBeside, EACCES}, Fault{Call::CreateBeside, EPERM},
-                    Fault{Call::CreateBeside, EROFS}, Fault{Call::PutInPlace, EBUSY},
-                    Fault{Call::PutInPlace, EPERM}, Fault{Call::PutInPlace, EXDEV}),
+    testing::Values(Fault{Call::CreateBeside, StatusOf(EACCES)}, Fault{Call::CreateBeside, StatusOf(EPERM)},
+                    Fault{Call::CreateBeside, StatusOf(EROFS)}, Fault{Call::PutInPlace, StatusOf(EBUSY)},
+                    Fault{Call::PutInPlace, StatusOf(EPERM)}, Fault{Call::PutInPlace, StatusOf(EXDEV)}),
     [](const testing::TestParamInfo<Fault>& info) {
-        return std::string(NameOf(info.param.call)) + "_" + std::to_string(info.param.error);
+        return std::string(NameOf(info.param.call)) + "_" + std::to_string(info.param.status.code);
     });
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_P(HostInterrupt, EndsTheRunWithOnePageWholeAndNothingBeside) {
         FaultPlan plan{c.faults};
         plan.interruptAt = c.call;
         plan.interrupt = RaiseTerm;
-        CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS"));
+        CommitThrough(FailingHostCalls(NativeHostCalls(), plan), pages.Name("VANTLE.ANS"));
         _exit(0);
     }
     int status = 0;

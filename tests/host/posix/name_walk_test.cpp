@@ -28,9 +28,9 @@ const WalkCase kWalks[] = {
     {"a link to the root, last", "/", "link", true},
 };
 
-class Walk : public testing::TestWithParam<WalkCase> {};
+class Walks : public testing::TestWithParam<WalkCase> {};
 
-TEST_P(Walk, ReachesWhatTheKernelReaches) {
+TEST_P(Walks, ReachesWhatTheKernelReaches) {
     const WalkCase& c = GetParam();
     TempDir temp;
     MakeDirectory(temp.path + "/d");
@@ -41,10 +41,10 @@ TEST_P(Walk, ReachesWhatTheKernelReaches) {
     if (at != std::string::npos) name = name.substr(0, at) + temp.path + name.substr(at + 1);
     std::string here = std::filesystem::current_path();
     ASSERT_EQ(chdir(temp.path.c_str()), 0);
-    Result<WalkedName> walked = WalkName(name, "open", Direction::Reading);
+    Walk walked = WalkName(name);
     ASSERT_EQ(chdir(here.c_str()), 0);
-    ASSERT_TRUE(walked.ok()) << walked.failure().location;
-    WalkedName found = walked.value();
+    ASSERT_TRUE(walked.status.ok()) << walked.status.code;
+    WalkedName found = walked.name;
     struct stat kernel {};
     ASSERT_EQ(stat((name[0] == '/' ? name : temp.path + "/" + name).c_str(), &kernel), 0);
     EXPECT_EQ(S_ISDIR(found.file.st_mode), c.directory);
@@ -52,7 +52,7 @@ TEST_P(Walk, ReachesWhatTheKernelReaches) {
     CloseWalked(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, Walk, testing::ValuesIn(kWalks),
+INSTANTIATE_TEST_SUITE_P(Names, Walks, testing::ValuesIn(kWalks),
                          [](const testing::TestParamInfo<WalkCase>& info) {
                              return CaseName(info.param.what);
                          });

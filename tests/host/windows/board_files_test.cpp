@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "host/windows/host_errors.h"
+#include "host/board_paths.h"
+#include "host/windows/errors.h"
 
 namespace {
 
@@ -23,10 +24,11 @@ TEST(FindDataFile, TheDataPathIsAWindowsPathAsItIs) {
         {"C:\\B\x8ER\\", "C:\\B\xC3\x84R\\Laston.Dat"},  // stored in code page 437
     };
     for (const Case& c : cases) {
-        Result<std::string> found = FindDataFile(c.dataPath, "Laston.Dat");
+        DataDirectory data = FindDataDirectory(c.dataPath);
+        Result<std::string> found = FindDataFile(data, "Laston.Dat");
         ASSERT_TRUE(found.ok()) << c.dataPath;
         EXPECT_EQ(found.value(), c.name) << c.dataPath;
-        EXPECT_EQ(TranslatedDataFile(c.dataPath, "Laston.Dat"), c.name) << c.dataPath;
+        EXPECT_EQ(DataFileName(data, "Laston.Dat"), c.name) << c.dataPath;
     }
     EXPECT_EQ(FindStatusFile(), "Status.Dat");
 }

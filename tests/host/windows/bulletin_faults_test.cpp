@@ -1,14 +1,12 @@
-// What only Windows does to a bulletin: readers that hold the old one open, ReplaceFileW's
-// own ways of failing, a read-only file and a device. The run ends with the right failure,
+// What only Windows does to a bulletin: real readers that hold the old one open,
+// ReplaceFileW's own ways of failing, a read-only file and a device. The run ends with the right failure,
 // or the page is in place whole, and nothing half made is ever left beside it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <numeric>
-
 #include "board_fixture.h"
 #include "bulletin_cases.h"
-#include "host/windows/host_errors.h"
+#include "host/windows/errors.h"
 #include "host/windows/replace_calls.h"
 #include "host/windows/wide_text.h"
 
@@ -19,52 +17,6 @@ const std::vector<std::string> kJustTheBulletin = {"VANTLE.ANS"};
 int Count(const FaultPlan& plan, Call call) {
     return static_cast<int>(std::count(plan.calls.begin(), plan.calls.end(), call));
 }
-
-unsigned Waited(const FaultPlan& plan) {
-    return std::accumulate(plan.pauses.begin(), plan.pauses.end(), 0u);
-}
-
-// The ways Windows says that another program has the old bulletin open, on the fake host
-// and on Windows' own calls.
-class HeldBulletin : public testing::TestWithParam<std::tuple<Disk, DWORD>> {};
-
-TEST_P(HeldBulletin, AReaderThatLetsGoIsWaitedFor) {
-    const auto& [disk, error] = GetParam();
-    Pages pages(disk);
-    pages.Write("VANTLE.ANS", kOldPage);
-    FaultPlan plan{{{Call::PutInPlace, error, 3}}};
-    plan.skipPauses = true;
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
-    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
-    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
-    EXPECT_EQ(Count(plan, Call::PutInPlace), 4);
-    EXPECT_EQ(plan.pauses, (std::vector<unsigned>{10, 20, 40}));  // short waits at first
-}
-
-TEST_P(HeldBulletin, AReaderThatHoldsOnGetsThePageWrittenIntoTheOldBulletin) {
-    const auto& [disk, error] = GetParam();
-    Pages pages(disk);
-    pages.Write("VANTLE.ANS", kOldPage);
-    FaultPlan plan{{{Call::PutInPlace, error}}};
-    plan.skipPauses = true;
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
-    EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
-    EXPECT_EQ(pages.Entries(), kJustTheBulletin);
-    EXPECT_GE(Waited(plan), 2000u);  // a few seconds, and no longer
-    EXPECT_LE(Waited(plan), 5000u);
-    EXPECT_EQ(Count(plan, Call::PutInPlace), static_cast<int>(plan.pauses.size()) + 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Errors, HeldBulletin,
-    testing::Combine(testing::Values(Disk::Memory, Disk::Host),
-                     testing::Values(ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
-                                     ERROR_ACCESS_DENIED, ERROR_UNABLE_TO_REMOVE_REPLACED,
-                                     ERROR_USER_MAPPED_FILE)),
-    [](const testing::TestParamInfo<std::tuple<Disk, DWORD>>& info) {
-        return std::string(NameOf(std::get<0>(info.param))) + "_" +
-               std::to_string(std::get<1>(info.param));
-    });
 
 // ReplaceFileW as some versions of it fail: the old bulletin gone, the new file still
 // beside it.
@@ -116,7 +68,7 @@ TEST(ReplaceFile, ReplacingThatLosesTheOldBulletinStillPutsThePageInPlace) {
         replaces = moves = 0;
         movesRefused = refused;
         WindowsReplaceCalls() = {ReplaceAfterTakingTheOldAway, CountedMove};
-        std::optional<Failure> failure = CommitThrough(HostBulletinCalls(), pages.Name("VANTLE.ANS")).failure;
+        std::optional<Failure> failure = CommitThrough(NativeHostCalls(), pages.Name("VANTLE.ANS")).failure;
         WindowsReplaceCalls() = systemReplace;
         EXPECT_FALSE(failure) << error << " " << failure->location;
         EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage) << error;
@@ -145,7 +97,7 @@ TEST(ReplaceFile, AnOldBulletinRemovedMeanwhileLeavesThePageAsANewOne) {
     bulletin = pages.Name("VANTLE.ANS");
     plan.interrupt = [] { DeleteFileW(Widen(bulletin).c_str()); };
     std::optional<Failure> failure =
-        CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), bulletin).failure;
+        CommitThrough(FailingHostCalls(NativeHostCalls(), plan), bulletin).failure;
     WindowsReplaceCalls() = systemReplace;
     EXPECT_FALSE(failure) << failure->location;
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
@@ -160,21 +112,22 @@ TEST(ReplaceFile, ANewFileWaitingToGoInStaysMarkedAsTheRunsOwn) {
     systemReplace = WindowsReplaceCalls();
     Pages pages(Disk::Host);
     pages.Write("VANTLE.ANS", kOldPage);
-    Result<BulletinPlace> place = HostBulletinCalls().locate(pages.Name("VANTLE.ANS"));
-    ASSERT_TRUE(place.ok());
+    Located place = NativeHostCalls().locate(pages.Name("VANTLE.ANS"));
+    ASSERT_TRUE(place.status.ok());
     HostFile file = kNoFile;
-    ASSERT_EQ(HostBulletinCalls().createBeside(place.value(), ".vantle-AbC123",
-                                               NewFileAccess::Private, file),
-              0);
-    HostBulletinCalls().close(file);
+    ASSERT_TRUE(NativeHostCalls()
+                    .createBeside(place.place, ".vantle-AbC123", NewFileAccess::Private, file)
+                    .ok());
+    NativeHostCalls().close(file);
     WindowsReplaceCalls() = {[](const wchar_t*, const wchar_t*) -> BOOL {
                                  SetLastError(ERROR_SHARING_VIOLATION);
                                  return FALSE;
                              },
                              systemReplace.move};
-    HostError error = HostBulletinCalls().putInPlace(place.value(), ".vantle-AbC123");
+    Status status = NativeHostCalls().putInPlace(place.place, ".vantle-AbC123");
     WindowsReplaceCalls() = systemReplace;
-    EXPECT_EQ(error, static_cast<HostError>(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(status.is(Outcome::InUse));
+    EXPECT_EQ(status.code, static_cast<HostError>(ERROR_SHARING_VIOLATION));
     DWORD attributes = GetFileAttributesW(Widen(pages.Name(".vantle-AbC123")).c_str());
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << attributes;
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kOldPage);
@@ -196,7 +149,7 @@ TEST(RealReaders, OneSharingWritingGetsThePageWrittenIntoTheOldBulletin) {
     Reader reader(pages.Name("VANTLE.ANS"), FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(NativeHostCalls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(pages.Entries(), kJustTheBulletin);
 }
@@ -208,7 +161,7 @@ TEST(RealReaders, OneSharingOnlyReadingStopsTheRunAndKeepsTheOldBulletin) {
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
     FaultPlan plan;
     std::optional<Failure> failure =
-        CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure;
+        CommitThrough(FailingHostCalls(NativeHostCalls(), plan), pages.Name("VANTLE.ANS")).failure;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number, ErrorNumber::AccessDenied);
     EXPECT_EQ(failure->location,
@@ -223,7 +176,7 @@ TEST(RealReaders, OneSharingDeletionIsNoHindrance) {
     Reader reader(pages.Name("VANTLE.ANS"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), pages.Name("VANTLE.ANS")).failure);
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(NativeHostCalls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_EQ(plan.pauses, std::vector<unsigned>{});
 }
@@ -232,7 +185,7 @@ TEST(Refusals, AReadOnlyBulletinIsLeftUntouched) {
     Pages pages(Disk::Host);
     pages.Write("VANTLE.ANS", kOldPage);
     ASSERT_TRUE(SetFileAttributesW(Widen(pages.Name("VANTLE.ANS")).c_str(), FILE_ATTRIBUTE_READONLY));
-    std::optional<Failure> failure = CommitThrough(HostBulletinCalls(), pages.Name("VANTLE.ANS")).failure;
+    std::optional<Failure> failure = CommitThrough(NativeHostCalls(), pages.Name("VANTLE.ANS")).failure;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number, ErrorNumber::AccessDenied);
     EXPECT_EQ(failure->location, "create " + pages.Name("VANTLE.ANS") +
@@ -249,7 +202,7 @@ TEST(Refusals, TheBoardsOwnFilesAreNeverReplacedUnderAnyOfTheirNames) {
     pages.Directory("DATA");
     std::string status = pages.Name("Status.Dat");
     for (std::string name : {pages.Name("STATUS.DAT"), pages.Name("DATA\\..\\Status.Dat")}) {
-        std::optional<Failure> failure = CommitThrough(HostBulletinCalls(), name, {status}).failure;
+        std::optional<Failure> failure = CommitThrough(NativeHostCalls(), name, {status}).failure;
         ASSERT_TRUE(failure) << name;
         EXPECT_EQ(failure->location, "create " + name + ": is the board's own " + status);
     }
@@ -258,7 +211,7 @@ TEST(Refusals, TheBoardsOwnFilesAreNeverReplacedUnderAnyOfTheirNames) {
 
 TEST(Devices, NulIsWrittenDirectly) {
     FaultPlan plan;
-    EXPECT_FALSE(CommitThrough(FailingBulletinCalls(HostBulletinCalls(), plan), "NUL").failure);
+    EXPECT_FALSE(CommitThrough(FailingHostCalls(NativeHostCalls(), plan), "NUL").failure);
     EXPECT_EQ(Count(plan, Call::OpenStream), 1);
     EXPECT_EQ(Count(plan, Call::PutInPlace), 0);
 }

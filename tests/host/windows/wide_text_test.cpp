@@ -1,6 +1,8 @@
+#include "data/code_page_437.h"
 #include "host/windows/wide_text.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "host/windows/arguments.h"
 
@@ -34,13 +36,15 @@ TEST(WideText, BrokenTextGetsTheReplacementCharacter) {
               "b");
 }
 
-TEST(WideText, DosBytesAreCodePage437) {
-    EXPECT_EQ(FromCodePage437("C:\\BBS\\DATA\\"), "C:\\BBS\\DATA\\");
-    EXPECT_EQ(FromCodePage437("C:\\B\x8E"
-                              "R\\\x81"
-                              "\\"),
-              "C:\\B\xC3\x84R\\\xC3\xBC\\");  // Ä and ü
-    EXPECT_EQ(FromCodePage437("\xB3\xCD"), "\xE2\x94\x82\xE2\x95\x90");
+// The board's stored paths are read as Windows reads code page 437, byte for byte.
+TEST(WideText, CodePage437IsWindowsOwn) {
+    for (int byte = 0; byte < 256; ++byte) {
+        char text = static_cast<char>(byte);
+        wchar_t wide[2] = {};
+        ASSERT_EQ(MultiByteToWideChar(437, 0, &text, 1, wide, 2), 1) << byte;
+        EXPECT_EQ(Utf8FromCodePage437(std::string_view(&text, 1)), Narrow(std::wstring_view(wide, 1)))
+            << byte;
+    }
 }
 
 TEST(Arguments, SplitAsTheRuntimeSplitsThemAndInUtf8) {

@@ -1,13 +1,14 @@
-#include "host/windows/host_errors.h"
+#include "host/windows/errors.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "board_fixture.h"
+#include "host/file_failure.h"
 
 namespace {
 
-TEST(ErrorNumberFor, MapsWindowsErrorsToTheRunsNumbers) {
+TEST(StatusOf, GivesTheRunTheNumbersOfWindowsErrors) {
     struct Case {
         DWORD hostError;
         Direction direction;
@@ -36,8 +37,21 @@ TEST(ErrorNumberFor, MapsWindowsErrorsToTheRunsNumbers) {
         {ERROR_NOT_SUPPORTED, Direction::Reading, ErrorNumber::GeneralFailure},
         {ERROR_GEN_FAILURE, Direction::Writing, ErrorNumber::GeneralFailure},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ErrorNumberFor(c.hostError, c.direction), c.number) << "error " << c.hostError;
+    for (const Case& c : cases) {
+        Status status = StatusOf(c.hostError);
+        EXPECT_EQ(status.code, c.hostError);
+        EXPECT_EQ(NumberFor(status.outcome, c.direction), c.number) << "error " << c.hostError;
+    }
+}
+
+// Each way Windows says that another program has the old bulletin open, as putting the
+// page in its place meets it: a reader that may let go.
+TEST(ReplaceStatus, EveryWayAReaderHoldsTheOldBulletinIsOne) {
+    for (DWORD code : {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION, ERROR_ACCESS_DENIED,
+                       ERROR_UNABLE_TO_REMOVE_REPLACED, ERROR_USER_MAPPED_FILE})
+        EXPECT_EQ(ReplaceStatus(code).outcome, Outcome::InUse) << code;
+    EXPECT_EQ(ReplaceStatus(ERROR_NOT_SAME_DEVICE).outcome, Outcome::CrossDevice);
+    EXPECT_EQ(StatusOf(ERROR_ACCESS_DENIED).outcome, Outcome::Refused);
 }
 
 TEST(TrimmedMessage, DropsTheLineEndAndTheFullStop) {
@@ -68,13 +82,14 @@ TEST(SystemMessage, IsTheSystemsOwnTextTrimmed) {
 
 TEST(FileFailure, NamesTheFileAndAMissingDirectoryIsThree) {
     TempDir temp;
-    Failure file =
-        FileFailure("open", temp.path + "\\Laston.Dat", ERROR_FILE_NOT_FOUND, Direction::Reading);
+    Failure file = FileFailure("open", temp.path + "\\Laston.Dat", StatusOf(ERROR_FILE_NOT_FOUND),
+                               Direction::Reading);
     EXPECT_EQ(file.number, ErrorNumber::FileNotFound);
     EXPECT_EQ(file.location,
               "open " + temp.path + "\\Laston.Dat: " + SystemMessage(ERROR_FILE_NOT_FOUND));
     for (std::string name : {temp.path + "\\none\\Laston.Dat", temp.path + "/none/Laston.Dat"}) {
-        Failure path = FileFailure("open", name, ERROR_FILE_NOT_FOUND, Direction::Reading);
+        Failure path =
+            FileFailure("open", name, StatusOf(ERROR_FILE_NOT_FOUND), Direction::Reading);
         EXPECT_EQ(path.number, ErrorNumber::PathNotFound) << name;
         EXPECT_EQ(path.location, "open " + name + ": " + SystemMessage(ERROR_PATH_NOT_FOUND));
     }

@@ -1,4 +1,4 @@
-#include "host/windows/board_owner.h"
+#include "host/windows/access.h"
 
 #include <gtest/gtest.h>
 #include <sddl.h>
@@ -47,7 +47,7 @@ std::wstring WithUsers(std::wstring text) {
     return text;
 }
 
-TEST(BoardOwner, AnotherUserWhoMayChangeTheBoardIsFound) {
+TEST(Access, AnotherUserWhoMayChangeTheBoardIsFound) {
     PSID self = nullptr;
     ASSERT_TRUE(ConvertStringSidToSidW(kSelf, &self));
     for (const OwnerCase& c : kCases) {
@@ -64,7 +64,7 @@ TEST(BoardOwner, AnotherUserWhoMayChangeTheBoardIsFound) {
 
 // A missing list lets everyone do anything. (Wine reads "D:NO_ACCESS_CONTROL" as an empty
 // list, so the descriptor is made by hand.)
-TEST(BoardOwner, NoAccessListAtAllLetsAnyoneChangeTheBoard) {
+TEST(Access, NoAccessListAtAllLetsAnyoneChangeTheBoard) {
     SECURITY_DESCRIPTOR descriptor{};
     ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
     BYTE administrators[SECURITY_MAX_SID_SIZE] = {};

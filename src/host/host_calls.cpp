@@ -1,0 +1,15 @@
+#include "host/host_calls.h"
+
+namespace {
+
+const HostCalls* inUse = nullptr;
+
+}  // namespace
+
+bool IsSameFile(const FileIdentity& one, const FileIdentity& other) {
+    return one.known && other.known && one.device == other.device && one.number == other.number;
+}
+
+const HostCalls& Calls() { return inUse != nullptr ? *inUse : NativeHostCalls(); }
+
+void UseHostCalls(const HostCalls* calls) { inUse = calls; }

@@ -1,0 +1,241 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The one way to the operating system's files: a table of calls, each of which does what
+// its name says and answers with an outcome every host means the same by. Every rule of
+// the run (which file is read, where the page goes, what a run with every right may open)
+// stands above the table, once, in src/host; a port fills the table and nothing more.
+
+// An error as the host's own calls give it (errno, GetLastError), kept only for the
+// report's words; 0 is none.
+using HostError = std::uint32_t;
+
+// A file the host holds open: a descriptor or a handle.
+using HostFile = std::intptr_t;
+constexpr HostFile kNoFile = -1;
+
+// What came of a call, as the rules above the table understand it.
+enum class Outcome : std::uint8_t {
+    Done,
+    Missing,       // no file of that name
+    NoPath,        // a directory in the name is missing or no directory, or the name is malformed
+    NameTooLong,
+    NameTaken,     // a file of the new name is there already
+    IsDirectory,
+    InUse,         // another program's sharing or lock holds the file, and may let go
+    Refused,       // the file's or directory's access refuses it
+    NotPermitted,  // refused beyond access: a sticky directory, an append-only or immutable file
+    NoRoom,        // the disk, the quota or the file-size limit is full
+    ReadOnlyDisk,
+    NotReady,      // the device is not there, or not ready
+    IoError,
+    TooManyOpen,
+    Busy,          // mounted on its own
+    CrossDevice,   // on another file system than the other name
+    Unsupported,   // the file system does not do this
+    Interrupted,   // a signal cut the call short: asked again
+    WouldBlock,    // a stream takes nothing just now
+    Other,
+};
+
+struct Status {
+    Outcome outcome = Outcome::Done;
+    HostError code = 0;
+    bool ok() const { return outcome == Outcome::Done; }
+    bool is(Outcome other) const { return outcome == other; }
+};
+
+enum class FileKind {
+    Missing,      // nothing by that name
+    Regular,      // a file the page can replace or be written into, or a board file
+    Directory,
+    Link,         // a symbolic link, junction or other reparse point, as the entry itself
+    Stream,       // a terminal, pipe or character device: written directly, never read
+    BlockDevice,  // a disk or partition, which a page would destroy
+    Unsupported,  // a socket or anything else that cannot take a page
+};
+
+// A user as a host names one. Where the host has no numbers for users, 0 stands for the
+// system and its administrators and kAnotherUser for anyone else.
+using UserId = std::uint32_t;
+constexpr UserId kRootUser = 0;
+constexpr UserId kAnotherUser = 0xFFFFFFFE;
+
+// What a name leads to. `device` and `number` say which file it is, where the host can
+// tell (`known`); two names lead to one file when both are known and equal.
+struct FileIdentity {
+    FileKind kind = FileKind::Missing;
+    bool known = false;
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    std::uint32_t links = 0;     // its names in all
+    std::uint64_t size = 0;      // its length in bytes, for a regular file
+    std::uint64_t modified = 0;  // its last write and last change of any kind, in the host's
+    std::uint64_t changed = 0;   // finest units: only ever compared
+    bool ownerKnown = false;
+    UserId owner = 0;
+    std::uint32_t group = 0;     // its group, where the host has groups
+    bool readOnly = false;       // marked to stay as it is, whoever may write it
+    bool appendOnly = false;     // nothing in it may be removed or renamed, only added
+    bool immutable = false;      // nothing in it may change at all
+    bool othersMayAdd = false;   // someone besides its owner and the system may put entries in
+                                 // it or change it
+    bool othersMayRemove = false;  // ... may remove or rename the entries in it
+};
+
+bool IsSameFile(const FileIdentity& one, const FileIdentity& other);
+
+// A directory passed or a link followed on the way to a name, each looked at as the entry
+// itself, with the directory that holds it.
+struct WayStep {
+    std::string name;        // as a report names it
+    FileIdentity entry;
+    std::string holderName;
+    FileIdentity holder;
+    bool last = false;       // the directory the file is in, at the end of one way to it
+};
+
+// Where a name leads, links followed: the directory that holds the file (open, where the
+// host works relative to it), the file's own name there, and everything on the way.
+struct Place {
+    std::string path;           // the name to open the file by directly
+    HostFile directory = kNoFile;
+    HostFile node = kNoFile;    // the file itself, held without access, where the host does
+    std::string directoryName;  // the directory, as the host names it
+    std::string entry;          // the file's name in it
+    FileIdentity directoryIdentity;
+    FileIdentity file;
+    // Every way to the file: the directories as named, and as the links on the way lead,
+    // each from the first below where it began; only a run with every right needs them.
+    std::vector<WayStep> way;
+    Status naming;              // why the host cannot name the file its links lead to
+};
+
+// A place, or why the name leads nowhere a file can be: `where` is the name the failure is
+// about when it is not the name given (a link, or a directory a link leads to).
+struct Located {
+    Status status;
+    std::string where;
+    Place place;
+};
+
+// Who the run is, as far as the rules for a run with every right need to know.
+struct Runner {
+    UserId user = 0;
+    bool everyRight = false;       // root, SYSTEM or an elevated administrator
+    bool overridesAccess = false;  // it may open what a file's access refuses (root)
+    bool mayBecomeAnother = false; // it can take another user's identity for good
+    std::string name;              // for the report: "root", "SYSTEM", "an elevated administrator"
+};
+
+// A user as the user database has it: its own group and every group it is a member of,
+// its own group first.
+struct UserEntry {
+    UserId user = 0;
+    std::uint32_t group = 0;
+    std::vector<std::uint32_t> groups;
+};
+
+// What differs between hosts' file systems, as plain facts.
+struct HostFacts {
+    const char* separators;   // the first is the one the host writes
+    bool drives;              // names may begin with a drive ("C:")
+    bool namesIgnoreCase;     // the file system finds a name whatever its case
+    bool namesInUnicode;      // names are characters, so a board's code page 437 bytes are
+                              // read as characters; otherwise names are the board's bytes
+    bool reservedNames;       // CON, NUL, COM1 and the like are devices in any directory, and
+                              // a colon after a file's name begins a stream of it
+};
+
+// The page's new file: made private while it is only a copy of an old bulletin, or with a
+// plain new file's access when it will be the first.
+enum class NewFileAccess { Private, Plain };
+
+// The calls, as a table whose entries are the host's own; a test may put wrappers in
+// their place that fail on purpose, or a whole host that lives in memory.
+struct HostCalls {
+    HostFacts facts;
+
+    // Finding. `locate` walks a name to where it leads; `identify` looks at what a name
+    // leads to, links followed, without opening it for reading or writing.
+    Located (*locate)(const std::string& name);
+    FileIdentity (*identify)(const std::string& name);
+    FileIdentity (*identifyOpen)(HostFile file);
+    // The entries of a directory, by their names, "." and ".." left out.
+    Status (*listDirectory)(const std::string& name, std::vector<std::string>& entries);
+    // The full name of `name` from the current directory, as the host writes one.
+    std::string (*fullName)(const std::string& name);
+
+    // Opening the very file found: for reading, for reading and writing, or a stream for
+    // writing, which never waits.
+    Status (*openForReading)(const Place& place, HostFile& file);
+    Status (*openExisting)(const Place& place, HostFile& file);
+    Status (*openStream)(const Place& place, HostFile& file);
+    // A new file beside the place's, held so that no other run takes it for one left behind.
+    Status (*createBeside)(const Place& place, const std::string& newName, NewFileAccess access,
+                           HostFile& file);
+    // Gives the new file all that says who may read and write the old one.
+    Status (*carryAccess)(HostFile old, HostFile made);
+
+    // Reading and writing. `write` goes on from where the last one ended, as a stream takes
+    // it; `reserve` makes sure the file system holds room for `length` bytes without changing
+    // the file's length.
+    Status (*readAt)(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
+                     std::size_t& got);
+    Status (*write)(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote);
+    Status (*writeAt)(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
+                      std::size_t& wrote);
+    Status (*reserve)(HostFile file, std::uint64_t length);
+    Status (*setSize)(HostFile file, std::uint64_t length);
+    // How long a file may grow in this run; none when there is no limit.
+    std::optional<std::uint64_t> (*sizeLimit)();
+    Status (*sync)(HostFile file);
+    Status (*close)(HostFile file);
+
+    // Putting the complete new file in the place of the name it stands beside, and making
+    // that lasting: the directory, or, where the directory cannot be opened to be synced,
+    // the whole file system that holds the file.
+    Status (*putInPlace)(const Place& place, const std::string& newName);
+    Status (*syncDirectory)(const Place& place);
+    Status (*syncFileSystem)(const Place& place);
+    // Removes `entry` beside the place unless a run holds it: InUse when one does.
+    Status (*removeUnheld)(const Place& place, const std::string& entry);
+    // Lets go of what the host holds for the place.
+    void (*releasePlace)(Place& place);
+
+    // While held, no interrupt can end the run, so that a new file and its registration
+    // change together.
+    void (*holdInterrupts)();
+    void (*releaseInterrupts)();
+    // The new file that an interrupt removes before the run ends.
+    void (*registerPending)(const Place& place, const std::string& newName, HostFile file);
+    void (*forgetPending)();
+    // Removes the pending file; safe from an interrupt handler.
+    Status (*removePending)();
+
+    // Who runs the program, the user database, and taking a user's identity for good.
+    Runner (*runner)();
+    std::optional<UserEntry> (*findUser)(UserId user);
+    // Other without an error when the identity was taken but root could be regained.
+    Status (*becomeUser)(const UserEntry& user);
+
+    void (*pause)(unsigned milliseconds);
+    // Bits that differ from run to run, for the new file's name.
+    std::uint64_t (*unpredictableBits)();
+    // The host's own words for what came of a call: its error's, or, for an outcome the
+    // rules found themselves, what the host says of such a failure.
+    std::string (*describe)(const Status& status);
+};
+
+// The host's own table.
+const HostCalls& NativeHostCalls();
+
+// The calls in use: the host's own, or, in a test, what it put in their place.
+const HostCalls& Calls();
+void UseHostCalls(const HostCalls* calls);  // null: the host's own again

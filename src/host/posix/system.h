@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/host_calls.h"
+
+// What the POSIX host leaves to the system it runs on: a few calls that POSIX does not
+// give. src/host/linux holds Linux's; a BSD or macOS port puts its own beside it.
+
+// The flags that open a directory or a file without reading it, only to walk from it or
+// look at it (O_PATH on Linux).
+int LookOnlyFlags();
+
+// Whether links in `directory` are the kernel's own (/proc/self/fd/1 to a pipe), which
+// name nothing a walk could reach and only the kernel can follow.
+bool HoldsKernelLinks(int directory);
+
+// The very file `node` (opened with LookOnlyFlags) holds, opened again with `flags`; -1 with
+// errno ENOENT where the system has no such way, and then the name is opened again instead.
+int ReopenNode(int node, int flags);
+
+// Whether the directory open as `directory` is append-only or immutable.
+void ReadDirectoryFlags(int directory, FileIdentity& identity);
+
+// Makes sure the file system holds room for `length` bytes without changing the file's
+// length: Unsupported where it cannot.
+Status ReserveRoom(int file, std::uint64_t length);
+
+// The access list beyond the mode, as the system keeps it: carried from one file to
+// another, or taken away where the old file had none. -1 with errno on failure.
+int CarryAccessList(int from, int to);
+
+// Flushes the whole file system that holds `file`.
+Status SyncFileSystemOf(int file);
+
+// Bits from the system's random source, if it gives them at once.
+bool RandomBits(std::uint64_t& bits);
+
+// The running program's own full path; empty when it cannot tell.
+std::string ExecutablePath();
+
+// The signals past POSIX's whose default ends the process (the real-time ones among them):
+// how many it put in `signals`.
+std::size_t EndingSignalsBeyondPosix(int* signals, std::size_t room);

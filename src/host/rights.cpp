@@ -1,0 +1,198 @@
+#include "host/rights.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/board_paths.h"
+#include "host/file_failure.h"
+
+namespace {
+
+Failure Refused(const std::string& operation, const std::string& name, const std::string& why) {
+    return {ErrorNumber::AccessDenied, operation + " " + name + ": " + why};
+}
+
+std::string AnotherUserCanChange(const Runner& runner, const std::string& what) {
+    return "this run is " + runner.name + ", and another user can change " + what +
+           "; run it as the board's own user";
+}
+
+// Whether a user besides the system, its administrators and the run itself owns the entry,
+// or may put entries in it or change it.
+bool OthersMayChange(const FileIdentity& entry) {
+    return (entry.ownerKnown && entry.owner != kRootUser) || entry.othersMayAdd;
+}
+
+// ... or may remove or rename the entries it holds: swap one of them for a link of theirs.
+bool OthersMaySwapEntries(const FileIdentity& directory) {
+    return (directory.ownerKnown && directory.owner != kRootUser) || directory.othersMayRemove;
+}
+
+// The main directory and those it is reached through: where the sysop chose to run, which
+// the run takes as it is on the way to anything else.
+std::vector<FileIdentity> TheBoardsWay() {
+    // The way to a file in it ends with the directory itself, as the entry it is.
+    Located here = Calls().locate(JoinName(Calls().fullName("."), "Status.Dat"));
+    std::vector<FileIdentity> way;
+    for (const WayStep& step : here.place.way) way.push_back(step.entry);
+    Calls().releasePlace(here.place);
+    return way;
+}
+
+bool IsOnTheWay(const FileIdentity& entry, const std::vector<FileIdentity>& way) {
+    return std::any_of(way.begin(), way.end(),
+                       [&](const FileIdentity& step) { return IsSameFile(entry, step); });
+}
+
+// The directories on one way to a file, from the first below where it began down to the
+// one that holds the file. A step on the board's own way is taken as it is, but the last,
+// where a file is made or read, is always looked at; where the way leaves the board's, the
+// directory above must not let another user swap the step for a link.
+std::optional<std::string> RefuseSteps(const Runner& runner, const std::vector<WayStep>& way,
+                                       std::size_t& at, const std::vector<FileIdentity>& boards,
+                                       const std::string& what) {
+    bool aboveLookedAt = false;
+    for (; at < way.size(); ++at) {
+        const WayStep& step = way[at];
+        bool onTheBoardsWay = step.entry.kind != FileKind::Missing && IsOnTheWay(step.entry, boards);
+        std::string named = step.last ? what : step.name + " on the way to " + what;
+        if (!step.last && onTheBoardsWay) {
+            aboveLookedAt = false;
+            continue;
+        }
+        if (!onTheBoardsWay && !aboveLookedAt && step.holder.known &&
+            OthersMaySwapEntries(step.holder))
+            return AnotherUserCanChange(runner, step.holderName + " on the way to " + what);
+        aboveLookedAt = true;
+        if (step.entry.kind == FileKind::Missing) {
+            // Nothing is there yet: another user who may add to the directory above could
+            // put a link there before the run looks again. Otherwise the run's own open
+            // says what is missing.
+            if (step.holder.known && OthersMayChange(step.holder))
+                return AnotherUserCanChange(runner, step.holderName + " on the way to " + what);
+            while (at < way.size() && !way[at].last) ++at;
+            return std::nullopt;
+        }
+        if (OthersMayChange(step.entry)) return AnotherUserCanChange(runner, named);
+        if (step.last) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::size_t CharactersIn(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Where the file a name leads to cannot be named, its directory cannot be looked at.
+std::optional<Failure> RefuseUnnamed(const Runner& runner, const Place& place,
+                                     const std::string& operation, const std::string& name) {
+    if (place.naming.ok()) return std::nullopt;
+    if (place.naming.is(Outcome::NameTooLong))
+        return Failure{ErrorNumber::PathNotFound,
+                       operation + " " + name + ": this run is " + runner.name +
+                           ", and the path it leads to is " +
+                           std::to_string(CharactersIn(place.path)) +
+                           " characters long, too long for the system to name, so its "
+                           "directory cannot be looked at; run it as the board's own user"};
+    return Refused(operation, name,
+                   "this run is " + runner.name + ", and the file " + name +
+                       " leads to has no name to look at its directory by; run it as the "
+                       "board's own user");
+}
+
+// A run that may become the board's owner follows only the system's own links: another
+// user's could lead it to any file on the machine, to be written or shown, even from a
+// directory that user owns.
+std::optional<Failure> RefuseOthersLinks(const Located& located, const std::string& operation,
+                                         const std::string& name) {
+    for (const WayStep& step : located.place.way)
+        if (step.entry.kind == FileKind::Link && step.entry.ownerKnown &&
+            step.entry.owner != kRootUser)
+            return Refused(operation, name,
+                           "the link " + step.name +
+                               " is another user's, and a run as root follows only root's links");
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Failure> RefuseTheWay(const Located& located, const std::string& operation,
+                                    const std::string& name, const std::string& what) {
+    Runner runner = Calls().runner();
+    if (!runner.everyRight) return std::nullopt;
+    if (runner.mayBecomeAnother) return RefuseOthersLinks(located, operation, name);
+    // A run that cannot become the board's owner looks at every directory on the way.
+    std::vector<FileIdentity> boards = TheBoardsWay();
+    const std::vector<WayStep>& way = located.place.way;
+    for (std::size_t at = 0; at < way.size(); ++at)
+        if (std::optional<std::string> refusal = RefuseSteps(runner, way, at, boards, what))
+            return Refused(operation, name, *refusal);
+    return RefuseUnnamed(runner, located.place, operation, name);
+}
+
+std::optional<Failure> RefuseOthersFile(const Place& place, const std::string& name) {
+    const FileIdentity& old = place.file;
+    const FileIdentity& directory = place.directoryIdentity;
+    if (!Calls().runner().overridesAccess || !old.ownerKnown) return std::nullopt;
+    if (directory.ownerKnown && old.owner == directory.owner) return std::nullopt;
+    return Refused("create", name,
+                   "belongs to another user than its directory's owner, and is not written in "
+                   "place");
+}
+
+namespace {
+
+Failure NotActingAsOwner(UserId owner, const std::string& why) {
+    return {ErrorNumber::AccessDenied,
+            "act as the board's owner uid " + std::to_string(owner) + ": " + why};
+}
+
+// Who a run as root acts for: the main directory's owner, or, in a directory of root's, the
+// owner of what its Status.Dat leads to, who then says where the board's data is. Nobody,
+// when root owns both.
+std::optional<FileIdentity> BoardOwner(const FileIdentity& directory) {
+    if (directory.ownerKnown && directory.owner != kRootUser) return directory;
+    FileIdentity status = Calls().identify(FindStatusFile());
+    if (status.ownerKnown && status.owner != kRootUser) return status;
+    return std::nullopt;
+}
+
+std::optional<Failure> BecomeBoardOwner(const FileIdentity& directory) {
+    std::optional<FileIdentity> owned = BoardOwner(directory);
+    if (!owned) return std::nullopt;
+    UserId owner = owned->owner;
+    // An owner the user database does not know gets the group of what it owns and no other.
+    std::optional<UserEntry> user = Calls().findUser(owner);
+    if (!user) user = UserEntry{owner, owned->group, {owned->group}};
+    if (user->group == 0)
+        return NotActingAsOwner(owner, "unknown to the user database, with root's group");
+    Status status = Calls().becomeUser(*user);
+    if (status.is(Outcome::Other) && status.code == 0)
+        return NotActingAsOwner(owner, "root could be regained");
+    if (!status.ok()) return NotActingAsOwner(owner, Calls().describe(status));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Failure> ActAsBoardOwner() {
+    Runner runner = Calls().runner();
+    if (!runner.everyRight) return std::nullopt;
+    FileIdentity directory = Calls().identify(".");
+    if (!directory.known)
+        return FileFailure("examine", ".", {Outcome::Other, 0}, Direction::Reading);
+    if (!runner.mayBecomeAnother) {
+        if (!OthersMayChange(directory)) return std::nullopt;
+        return Failure{ErrorNumber::AccessDenied,
+                       "act as the board's owner: " +
+                           AnotherUserCanChange(runner, "the board's directory")};
+    }
+    // A directory of root's that others may write (/tmp, /run/lock) is nobody's board: anyone
+    // could have put a board there, and root would read what its Status.Dat names.
+    if (directory.owner == kRootUser && directory.othersMayAdd)
+        return Failure{ErrorNumber::AccessDenied,
+                       "act as the board's owner: the board's directory is root's, but others "
+                       "may write it, so a run as root does not read it"};
+    return BecomeBoardOwner(directory);
+}

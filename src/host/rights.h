@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "data/failure.h"
+#include "host/host_calls.h"
+
+// What a run with every right (root, SYSTEM, an elevated administrator) may follow, open and
+// write: such a run could read or replace any file, so another user must not be able to
+// lead it to one. The same rules on every host, from what the host's calls say of the way.
+
+// Takes the identity of the board's owner when the run may take one: the owner of the
+// main directory, or, in a directory of the system's, of the file its Status.Dat leads to;
+// the owner's groups, then group, then user, for good. A run that cannot take another's
+// identity is refused where another user can change the board's directory. No failure for
+// an ordinary run; otherwise nothing may be opened after a failure.
+std::optional<Failure> ActAsBoardOwner();
+
+// Why a run with every right must not use the way `located` took to a file: a link another
+// user made, a directory on the way that another user can change, or a file the host
+// cannot name. `operation` and `name` begin the report, `what` names the file's directory
+// in it ("the bulletin's directory"). Nothing for an ordinary run.
+std::optional<Failure> RefuseTheWay(const Located& located, const std::string& operation,
+                                    const std::string& name, const std::string& what);
+
+// Why a run that may write any file must not write the old bulletin at `place` in place:
+// it belongs to another user than its directory's owner, so another user's hard link or
+// link could have put it there.
+std::optional<Failure> RefuseOthersFile(const Place& place, const std::string& name);

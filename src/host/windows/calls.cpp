@@ -1,0 +1,466 @@
+// The host's calls on Windows: wide names built from full paths, files opened by the name
+// the link behind them has, and ReplaceFileW, which carries the old file's attributes and
+// access list to the new one.
+#include "host/host_calls.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "host/clock.h"
+#include "host/dos_names.h"
+#include "host/windows/access.h"
+#include "host/windows/errors.h"
+#include "host/windows/file_identity.h"
+#include "host/windows/full_path.h"
+#include "host/windows/pending_bulletin.h"
+#include "host/windows/replace_calls.h"
+#include "host/windows/wide_text.h"
+
+namespace {
+
+// One read or write asks for no more than this; ReadFile and WriteFile count in 32 bits.
+constexpr std::size_t kLargestTransfer = 1 << 30;
+
+// No Windows file system takes a longer name; it is refused before anything is written,
+// rather than once the page is complete.
+constexpr std::size_t kLongestName = 255;
+
+HANDLE Handle(HostFile file) { return reinterpret_cast<HANDLE>(file); }
+
+Status Outcome(BOOL succeeded) { return succeeded ? Status{} : LastStatus(); }
+
+Status Opened(HANDLE handle, HostFile& file) {
+    file = handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<HostFile>(handle);
+    return handle == INVALID_HANDLE_VALUE ? LastStatus() : Status{};
+}
+
+// What `name` is, asking for no access to its contents, which no reader's sharing can
+// refuse; for a run with every right, also who may change it. Missing, with the error, when
+// it cannot be opened at all.
+FileIdentity IdentifyWide(const std::wstring& name, DWORD& error, DWORD flags = 0) {
+    bool everyRight = WindowsRunner().everyRight;
+    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES | (everyRight ? READ_CONTROL : 0),
+                                kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return {};
+    }
+    FileIdentity identity = IdentityOfHandle(handle);
+    if (everyRight) AddStanding(handle, identity);
+    CloseHandle(handle);
+    return identity;
+}
+
+bool IsNotThere(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_DRIVE || error == ERROR_INVALID_NAME ||
+           error == ERROR_BAD_PATHNAME || error == ERROR_NOT_READY || error == ERROR_BAD_NETPATH ||
+           error == ERROR_BAD_NET_NAME;
+}
+
+// A directory as the entry it is, a junction rather than what it leads to: missing, or, where
+// it cannot be looked at, one that others may change.
+FileIdentity EntryIdentity(const std::wstring& directory) {
+    // A separator at the end would have a link followed; a root needs its own.
+    std::wstring name = directory;
+    if (name.size() > 1 && name.back() == L'\\' && !IsVolumeRoot(Narrow(name))) name.pop_back();
+    DWORD error = 0;
+    FileIdentity identity = IdentifyWide(name, error, FILE_FLAG_OPEN_REPARSE_POINT);
+    // A device's name is no directory at all: the open of what is under it says so.
+    if (identity.kind == FileKind::Stream) return {};
+    if (identity.known || IsNotThere(error)) return identity;
+    identity.kind = FileKind::Unsupported;
+    identity.ownerKnown = true;
+    identity.owner = kAnotherUser;
+    identity.othersMayAdd = identity.othersMayRemove = true;
+    return identity;
+}
+
+// The directories a run goes through to reach `directory`, each with the one that holds it.
+void AddWay(const std::wstring& directory, std::vector<WayStep>& way) {
+    for (const std::string& step : DirectoriesOnTheWay(Narrow(WithSeparator(directory)))) {
+        std::string holder = ParentOf(step);
+        way.push_back({step, EntryIdentity(Widen(step)), holder,
+                       holder.empty() ? FileIdentity{} : EntryIdentity(Widen(holder)), false});
+    }
+    if (!way.empty()) way.back().last = true;
+}
+
+std::wstring DirectoryPart(const std::wstring& path) {
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+// Whether the directory lists an entry of this name, which a link that leads nowhere is:
+// the name cannot be opened, yet something holds it.
+bool IsListed(const std::wstring& name) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search =
+        FindFirstFileExW(name.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        return true;
+    }
+    HANDLE link = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (link == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(link);
+    return true;
+}
+
+// The file a name stands for: the one behind its links, so that a link stays a link and
+// the file it leads to is never renamed away; for a file not there yet, its name in the
+// directory that its directory's name leads to. A file Windows cannot name (Wine past 260
+// characters, a volume without a name) is taken by the name given, with why it has none.
+std::wstring FileBehindName(const std::wstring& full, Located& located) {
+    auto unnamed = [&](DWORD error) {
+        located.place.naming = StatusOf(error);
+        // A name past MAX_PATH is one Windows (and Wine) names no file by, whatever the
+        // error says.
+        if (full.size() >= MAX_PATH) located.place.naming.outcome = Outcome::NameTooLong;
+        return full;
+    };
+    FoundFile found = FileBehind(full);
+    if (found.opened && found.error != 0) return unnamed(found.error);
+    if (found.opened) return found.onDisk ? found.path : full;
+    if (found.error != ERROR_FILE_NOT_FOUND && found.error != ERROR_PATH_NOT_FOUND)
+        return full;  // the later open says why
+    if (found.error == ERROR_FILE_NOT_FOUND && full.find_first_of(L"*?") == std::wstring::npos &&
+        IsListed(full)) {
+        located.status = StatusOf(kLeadsNowhere);
+        return full;
+    }
+    // Through the nearest directory that is there, so that a link on the way is followed
+    // even where what comes after it is not there yet.
+    for (std::wstring directory = DirectoryPart(full); !directory.empty();
+         directory = Widen(ParentOf(Narrow(directory)))) {
+        FoundFile behind = FileBehind(directory);
+        if (behind.opened && behind.error != 0) return unnamed(behind.error);
+        if (!behind.opened) continue;
+        if (!behind.onDisk) return full;
+        return WithSeparator(behind.path) + full.substr(directory.size());
+    }
+    return full;
+}
+
+Located Locate(const std::string& name) {
+    Located located;
+    Place& place = located.place;
+    std::wstring full = FullPath(Widen(name));
+    bool everyRight = WindowsRunner().everyRight;
+    // The directories as named, before any link in them is followed: a link there is
+    // another user's to change as much as the directory it leads to.
+    if (everyRight && !DirectoryPart(full).empty()) AddWay(DirectoryPart(full), place.way);
+    std::wstring target = FileBehindName(full, located);
+    if (!located.status.ok()) return located;
+    std::wstring directory = DirectoryPart(target);
+    std::wstring entry = target.substr(directory.size());
+    place.path = Narrow(target);
+    place.directoryName = Narrow(directory);
+    place.entry = Narrow(entry);
+    if (entry.size() > kLongestName) {
+        located.status = StatusOf(ERROR_FILENAME_EXCED_RANGE);
+        return located;
+    }
+    DWORD error = ERROR_FILE_NOT_FOUND;
+    place.file = IdentifyWide(target, error);
+    if (place.file.kind == FileKind::Missing && error != ERROR_FILE_NOT_FOUND)
+        located.status = StatusOf(error);
+    DWORD ignored = 0;
+    place.directoryIdentity = IdentifyWide(directory, ignored);
+    // A device is no file in a directory.
+    if (everyRight && place.file.kind != FileKind::Stream) AddWay(directory, place.way);
+    return located;
+}
+
+FileIdentity Identify(const std::string& name) {
+    DWORD ignored = 0;
+    return IdentifyWide(Widen(name), ignored);
+}
+
+FileIdentity IdentifyOpen(HostFile file) { return IdentityOfHandle(Handle(file)); }
+
+Status ListDirectory(const std::string& name, std::vector<std::string>& entries) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW((WithSeparator(Widen(name)) + L"*").c_str(), FindExInfoBasic,
+                                     &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return LastStatus();
+    do {
+        std::wstring entry = found.cFileName;
+        if (entry != L"." && entry != L"..") entries.push_back(Narrow(entry));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return {};
+}
+
+std::string FullName(const std::string& name) { return Narrow(FullPath(Widen(name))); }
+
+std::wstring Beside(const Place& place, const std::string& entry) {
+    return Widen(place.directoryName + entry);
+}
+
+// Read-only and shared every way, since the board's own software may have the file open
+// while the run reads it, and nothing here ever writes it.
+Status OpenForReading(const Place& place, HostFile& file) {
+    return Opened(CreateFileW(Widen(place.path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                  file);
+}
+
+Status OpenExisting(const Place& place, HostFile& file) {
+    return Opened(CreateFileW(Widen(place.path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                  file);
+}
+
+Status OpenStream(const Place& place, HostFile& file) {
+    return Opened(CreateFileW(Widen(place.path).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr),
+                  file);
+}
+
+// Hidden, since Windows does not hide dot-names; temporary, so that the file system need
+// not hurry it to the disk.
+constexpr DWORD kUnfinished = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
+
+// Shared for deletion only, so that the control handler can remove it while it is open;
+// no other run can open it while it is, and so takes it for no file left behind.
+Status CreateBeside(const Place& place, const std::string& newName, NewFileAccess,
+                    HostFile& file) {
+    return Opened(CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE,
+                              FILE_SHARE_DELETE, nullptr, CREATE_NEW, kUnfinished, nullptr),
+                  file);
+}
+
+// ReplaceFileW gives the new file the old one's attributes and access list.
+Status CarryAccess(HostFile, HostFile) { return {}; }
+
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+DWORD Portion(std::size_t count) { return static_cast<DWORD>(std::min(count, kLargestTransfer)); }
+
+Status ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
+              std::size_t& got) {
+    DWORD read = 0;
+    OVERLAPPED at = At(offset);
+    BOOL succeeded = ReadFile(Handle(file), bytes, Portion(count), &read, &at);
+    got = read;
+    // Reading at the end is no failure.
+    return succeeded || GetLastError() == ERROR_HANDLE_EOF ? Status{} : LastStatus();
+}
+
+Status Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
+    DWORD written = 0;
+    BOOL succeeded = WriteFile(Handle(file), bytes, Portion(count), &written, nullptr);
+    wrote = written;
+    return Outcome(succeeded);
+}
+
+Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
+               std::size_t& wrote) {
+    DWORD written = 0;
+    OVERLAPPED at = At(offset);
+    BOOL succeeded = WriteFile(Handle(file), bytes, Portion(count), &written, &at);
+    wrote = written;
+    return Outcome(succeeded);
+}
+
+Status Reserve(HostFile file, std::uint64_t length) {
+    // An allocation below the file's length would cut the file to it.
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(Handle(file), &size)) return LastStatus();
+    if (length <= static_cast<std::uint64_t>(size.QuadPart)) return {};
+    FILE_ALLOCATION_INFO room{};
+    room.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
+    return Outcome(SetFileInformationByHandle(Handle(file), FileAllocationInfo, &room, sizeof room));
+}
+
+Status SetSize(HostFile file, std::uint64_t length) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+    return Outcome(SetFileInformationByHandle(Handle(file), FileEndOfFileInfo, &end, sizeof end));
+}
+
+// Windows keeps no limit on a file's size for a process.
+std::optional<std::uint64_t> SizeLimit() { return std::nullopt; }
+
+Status Sync(HostFile file) { return Outcome(FlushFileBuffers(Handle(file))); }
+
+Status Close(HostFile file) { return Outcome(CloseHandle(Handle(file))); }
+
+// ReplaceFileW opens the old bulletin for deletion, which a reader that shares no deletion
+// refuses; some versions of it then leave a scratch file beside it, so that open is asked
+// for first on its own.
+Status OpenForDeletion(const std::wstring& path) {
+    HANDLE handle = CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ReplaceStatus(GetLastError());
+    CloseHandle(handle);
+    return {};
+}
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Status Replaced(BOOL succeeded) { return succeeded ? Status{} : ReplaceStatus(GetLastError()); }
+
+// The complete page takes the old bulletin's attributes, or a new file's: never the marks
+// of a file still being made.
+Status TakeBulletinAttributes(const std::wstring& target, const std::wstring& made) {
+    constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD old = GetFileAttributesW(target.c_str());
+    DWORD kept = old == INVALID_FILE_ATTRIBUTES ? FILE_ATTRIBUTE_ARCHIVE : old & kKept;
+    return Outcome(SetFileAttributesW(made.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL));
+}
+
+// Wine's ReplaceFileW moves the old bulletin to a scratch file ("rf" and four hex digits,
+// ".tmp") beside it, and leaves it there when a reader maps it. The scratch file that is
+// the very old bulletin is removed, at once or when the last reader lets go.
+void RemoveScratchOfOld(const Place& place) {
+    std::wstring directory = Widen(place.directoryName);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW((directory + L"rf*.tmp").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring scratch = directory + found.cFileName;
+        DWORD ignored = 0;
+        if (!place.file.known || !IsSameFile(IdentifyWide(scratch, ignored), place.file)) continue;
+        if (DeleteFileW(scratch.c_str())) continue;
+        HANDLE handle = CreateFileW(scratch.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// The new file goes in under the bulletin's name, replacing the old bulletin if there is
+// one. ReplaceFileW may fail after taking the old bulletin away, or another program may
+// have removed it meanwhile: the new file then goes in as a new bulletin.
+Status ReplaceOldBulletin(const Place& place, const std::wstring& target,
+                          const std::wstring& made) {
+    ReplaceCalls& calls = WindowsReplaceCalls();
+    if (!Exists(target)) return Replaced(calls.move(made.c_str(), target.c_str()));
+    if (Status refused = OpenForDeletion(target); !refused.ok()) return refused;
+    Status status = Replaced(calls.replace(target.c_str(), made.c_str()));
+    if (!status.ok() && !Exists(target)) status = Replaced(calls.move(made.c_str(), target.c_str()));
+    // The old bulletin may be left under a scratch name, whichever way the page went in.
+    if (status.ok()) RemoveScratchOfOld(place);
+    return status;
+}
+
+Status PutInPlace(const Place& place, const std::string& newName) {
+    std::wstring target = Widen(place.path), made = Beside(place, newName);
+    if (Status status = TakeBulletinAttributes(target, made); !status.ok()) return status;
+    Status status = ReplaceOldBulletin(place, target, made);
+    // Still the run's own while it waits to try again.
+    if (!status.ok()) SetFileAttributesW(made.c_str(), kUnfinished);
+    return status;
+}
+
+// MoveFileExW writes the move through, and ReplaceFileW's is the file system's own.
+Status SyncDirectory(const Place&) { return {}; }
+Status SyncFileSystem(const Place&) { return {}; }
+
+// A run still writing its new file holds it open, so that it cannot be opened for
+// deletion without sharing; one that was ended by force holds nothing.
+Status RemoveUnheld(const Place& place, const std::string& entry) {
+    std::wstring name = Beside(place, entry);
+    DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastStatus();
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))
+        return {Outcome::Unsupported, 0};
+    HANDLE handle = CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return LastStatus();
+    return Outcome(CloseHandle(handle));
+}
+
+// Nothing is held for a place: the Windows calls go by name.
+void ReleasePlace(Place&) {}
+
+void RegisterPending(const Place& place, const std::string& newName, HostFile) {
+    SetPendingBulletin(Beside(place, newName));
+}
+
+Status RemovePending() { return StatusOf(RemovePendingBulletin()); }
+
+// A Windows run takes its user from whoever started it, and cannot become another.
+std::optional<UserEntry> FindUser(UserId) { return std::nullopt; }
+Status BecomeUser(const UserEntry&) { return {Outcome::Unsupported, ERROR_NOT_SUPPORTED}; }
+
+std::uint64_t UnpredictableBits() {
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    static std::uint64_t tries = 0;
+    return (static_cast<std::uint64_t>(counter.QuadPart) * 0x9e3779b97f4a7c15u) ^
+           (std::uint64_t{GetCurrentProcessId()} << 40) ^ (++tries * 2654435761u);
+}
+
+constexpr HostCalls kCalls = {
+    .facts = {.separators = "\\/",
+              .drives = true,
+              .namesIgnoreCase = true,
+              .namesInUnicode = true,
+              .reservedNames = true},
+    .locate = Locate,
+    .identify = Identify,
+    .identifyOpen = IdentifyOpen,
+    .listDirectory = ListDirectory,
+    .fullName = FullName,
+    .openForReading = OpenForReading,
+    .openExisting = OpenExisting,
+    .openStream = OpenStream,
+    .createBeside = CreateBeside,
+    .carryAccess = CarryAccess,
+    .readAt = ReadAt,
+    .write = Write,
+    .writeAt = WriteAt,
+    .reserve = Reserve,
+    .setSize = SetSize,
+    .sizeLimit = SizeLimit,
+    .sync = Sync,
+    .close = Close,
+    .putInPlace = PutInPlace,
+    .syncDirectory = SyncDirectory,
+    .syncFileSystem = SyncFileSystem,
+    .removeUnheld = RemoveUnheld,
+    .releasePlace = ReleasePlace,
+    .holdInterrupts = HoldPendingBulletin,
+    .releaseInterrupts = ReleasePendingBulletin,
+    .registerPending = RegisterPending,
+    .forgetPending = ClearPendingBulletin,
+    .removePending = RemovePending,
+    .runner = WindowsRunner,
+    .findUser = FindUser,
+    .becomeUser = BecomeUser,
+    .pause = Pause,
+    .unpredictableBits = UnpredictableBits,
+    .describe = Describe,
+};
+
+BOOL Replace(const wchar_t* replaced, const wchar_t* replacement) {
+    return ReplaceFileW(replaced, replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr);
+}
+
+BOOL Move(const wchar_t* from, const wchar_t* to) {
+    return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+ReplaceCalls replaceCalls = {Replace, Move};
+
+}  // namespace
+
+ReplaceCalls& WindowsReplaceCalls() { return replaceCalls; }
+
+const HostCalls& NativeHostCalls() { return kCalls; }
