@@ -43,9 +43,9 @@ step=""                          # what runs now, named if it stops the run
 script_passed=0 script_skipped=0 # the package check and the systemd boot test, a case each
 boot_test_needs_root=false
 
-# The sum of one attribute of every ctest run's suite.
+# The sum of one attribute of every ctest run's suite; 0 before the first has run.
 total() {
-    sed -n "s/^[[:space:]]*$1=\"\([0-9]*\)\".*/\1/p" "$results"/*.xml 2>/dev/null |
+    cat "$results"/*.xml 2>/dev/null | sed -n "s/^[[:space:]]*$1=\"\([0-9]*\)\".*/\1/p" |
         awk '{ n += $1 } END { print n + 0 }'
 }
 
@@ -59,7 +59,7 @@ root_only_cases() {
                  reason = 0 }
         /: Skipped$/ { reason = 1 }
         END { for (suite in count) print suite, count[suite] }
-    ' "$results"/*.xml 2>/dev/null | sort
+    ' < <(cat "$results"/*.xml 2>/dev/null) | sort
 }
 
 # What an ordinary user's run left out, in one line.
@@ -75,6 +75,7 @@ say_what_needs_root() {
 
 summary() {
     local status=$? failed skipped passed
+    set +e  # the last lines are said whatever stopped the run
     failed=$(total failures) skipped=$(( $(total skipped) + script_skipped ))
     passed=$(( $(total tests) - $(total failures) - $(total skipped) + script_passed ))
     [ "$(id -u)" -eq 0 ] || say_what_needs_root
