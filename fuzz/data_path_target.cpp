@@ -16,6 +16,7 @@
 #include "app/report_line.h"
 #include "data/last_callers.h"
 #include "host/board_files.h"
+#include "host/board_paths.h"
 
 extern "C" int __real_open(const char* path, int flags, ...);
 extern "C" int __real_openat(int directory, const char* path, int flags, ...);
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A stored data path holds at most 255 bytes.
     std::string dataPath(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 255));
-    Result<std::string> found = FindDataFile(dataPath, "Laston.Dat");
+    Result<std::string> found = FindDataFile(FindDataDirectory(dataPath), "Laston.Dat");
     if (!found.ok()) {
         CheckReport(found.failure());
         return 0;

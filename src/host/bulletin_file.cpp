@@ -247,9 +247,10 @@ std::optional<Failure> Locate(Bulletin& file) {
     file.place = located.place;
     // Where another user could have swapped the way for a link of theirs, nothing of it is
     // used, not even to say what is missing.
-    if (std::optional<Failure> refusal =
-            RefuseTheWay(located, "create", file.name, "the bulletin's directory"))
-        return refusal;
+    std::optional<Failure> refusal =
+        ClearTheWay(located, file.name, "create", "the bulletin's directory");
+    file.place = located.place;
+    if (refusal) return refusal;
     if (!located.status.ok())
         return FileFailure("create", located.where.empty() ? file.name : located.where,
                            located.status, Direction::Writing);

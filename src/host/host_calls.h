@@ -131,6 +131,7 @@ struct Runner {
     bool everyRight = false;       // root, SYSTEM or an elevated administrator
     bool overridesAccess = false;  // it may open what a file's access refuses (root)
     bool mayBecomeAnother = false; // it can take another user's identity for good
+    bool tookIdentity = false;     // it began as root and has taken `user`'s identity for good
     std::string name;              // for the report: "root", "SYSTEM", "an elevated administrator"
 };
 

@@ -8,15 +8,17 @@
 
 // The hosts the program is built for, as far as what a person reads differs between them:
 // the program's name, how its paths look, where its documentation is.
-enum class Host { Linux, Windows };
+enum class Host { Posix, Windows };
 
-// The host this program runs on. The one fact of the host the run's texts need, so it is
-// decided here and nowhere else.
+// The host this program runs on, as the build names it. The one fact of the host the run's
+// texts need, so it is decided there and nowhere else.
 constexpr Host ThisHost() {
-#ifdef _WIN32
+#if defined(VANTLE_HOST_WINDOWS)
     return Host::Windows;
+#elif defined(VANTLE_HOST_POSIX)
+    return Host::Posix;
 #else
-    return Host::Linux;
+#error "the build names no host: VANTLE_HOST_POSIX or VANTLE_HOST_WINDOWS"
 #endif
 }
 

@@ -101,47 +101,71 @@ std::optional<Failure> RefuseUnnamed(const Runner& runner, const Place& place,
                        "board's own user");
 }
 
-// A run that may become the board's owner follows only the system's own links: another
-// user's could lead it to any file on the machine, to be written or shown, even from a
-// directory that user owns.
-std::optional<Failure> RefuseOthersLinks(const Located& located, const std::string& operation,
-                                         const std::string& name) {
-    for (const WayStep& step : located.place.way)
+// A run that began as root acts for root and for the one user whose identity it took.
+bool IsOwnersOrRoots(UserId user, const Runner& runner) {
+    return user == kRootUser || (runner.tookIdentity && user == runner.user);
+}
+
+// A run as root follows only root's own links, and the user's it acts for: another user's
+// could lead it to any file on the machine, to be written or shown, even from a directory
+// that user owns.
+std::optional<Failure> RefuseOthersLinks(const Runner& runner, const Place& place,
+                                         const std::string& operation, const std::string& name) {
+    for (const WayStep& step : place.way)
         if (step.entry.kind == FileKind::Link && step.entry.ownerKnown &&
-            step.entry.owner != kRootUser)
+            !IsOwnersOrRoots(step.entry.owner, runner))
             return Refused(operation, name,
                            "the link " + step.name +
                                " is another user's, and a run as root follows only root's links");
     return std::nullopt;
 }
 
-}  // namespace
+// Whose the way to a file is, besides root's and the user's the run acts for: the owner of
+// each directory on it, and of the file itself where a link leads there.
+struct Holder {
+    UserId user;
+    std::string where;
+};
 
-std::optional<Failure> RefuseTheWay(const Located& located, const std::string& operation,
-                                    const std::string& name, const std::string& what) {
-    Runner runner = Calls().runner();
-    if (!runner.everyRight) return std::nullopt;
-    if (runner.mayBecomeAnother) return RefuseOthersLinks(located, operation, name);
-    // A run that cannot become the board's owner looks at every directory on the way.
-    std::vector<FileIdentity> boards = TheBoardsWay();
-    const std::vector<WayStep>& way = located.place.way;
-    for (std::size_t at = 0; at < way.size(); ++at)
-        if (std::optional<std::string> refusal = RefuseSteps(runner, way, at, boards, what))
-            return Refused(operation, name, *refusal);
-    return RefuseUnnamed(runner, located.place, operation, name);
+std::vector<Holder> OthersOnTheWay(const Runner& runner, const Place& place) {
+    std::vector<Holder> holders;
+    auto add = [&](const FileIdentity& entry, const std::string& where) {
+        if (!entry.ownerKnown || IsOwnersOrRoots(entry.owner, runner)) return;
+        for (const Holder& holder : holders)
+            if (holder.user == entry.owner) return;
+        holders.push_back({entry.owner, where});
+    };
+    bool throughALink = false;
+    for (const WayStep& step : place.way) {
+        if (step.entry.kind == FileKind::Directory) add(step.entry, step.name);
+        throughALink = throughALink || step.entry.kind == FileKind::Link;
+    }
+    if (throughALink && place.file.kind != FileKind::Missing) add(place.file, place.path);
+    return holders;
 }
 
-std::optional<Failure> RefuseOthersFile(const Place& place, const std::string& name) {
-    const FileIdentity& old = place.file;
-    const FileIdentity& directory = place.directoryIdentity;
-    if (!Calls().runner().overridesAccess || !old.ownerKnown) return std::nullopt;
-    if (directory.ownerKnown && old.owner == directory.owner) return std::nullopt;
-    return Refused("create", name,
-                   "belongs to another user than its directory's owner, and is not written in "
-                   "place");
-}
+std::string Uid(UserId user) { return "uid " + std::to_string(user); }
 
-namespace {
+// The way of a run as root, or of one that has become the board's owner: only root's and
+// that user's, and no directory on it another user may change.
+std::optional<Failure> RefuseForeignWay(const Runner& runner, const Place& place,
+                                        const std::vector<Holder>& holders,
+                                        const std::string& operation, const std::string& name) {
+    if (holders.size() > 1 || (!holders.empty() && runner.tookIdentity)) {
+        const Holder& second = holders.size() > 1 ? holders[1] : holders[0];
+        UserId first = holders.size() > 1 ? holders[0].user : runner.user;
+        return Refused(operation, name,
+                       second.where + " is " + Uid(second.user) + "'s, and the board's way is " +
+                           Uid(first) + "'s: a run as root acts for one user; run the board as "
+                           "its own user");
+    }
+    for (const WayStep& step : place.way)
+        if (step.entry.kind == FileKind::Directory && step.entry.othersMayRemove)
+            return Refused(operation, name,
+                           step.name + " may be changed by other users than its owner, so a run "
+                           "as root does not go that way; run the board as its own user");
+    return std::nullopt;
+}
 
 Failure NotActingAsOwner(UserId owner, const std::string& why) {
     return {ErrorNumber::AccessDenied,
@@ -158,15 +182,16 @@ std::optional<FileIdentity> BoardOwner(const FileIdentity& directory) {
     return std::nullopt;
 }
 
-std::optional<Failure> BecomeBoardOwner(const FileIdentity& directory) {
-    std::optional<FileIdentity> owned = BoardOwner(directory);
-    if (!owned) return std::nullopt;
-    UserId owner = owned->owner;
-    // An owner the user database does not know gets the group of what it owns and no other.
+// Takes the user's identity for good: the user database's groups, but never root's group;
+// an owner the database does not know gets the group of what it owns and no other.
+std::optional<Failure> Become(UserId owner, std::uint32_t group) {
     std::optional<UserEntry> user = Calls().findUser(owner);
-    if (!user) user = UserEntry{owner, owned->group, {owned->group}};
-    if (user->group == 0)
+    if (!user && group == 0)
         return NotActingAsOwner(owner, "unknown to the user database, with root's group");
+    if (!user) user = UserEntry{owner, group, {group}};
+    if (user->group == 0)
+        return NotActingAsOwner(owner, "its own group is root's, which a run as root never lends");
+    std::erase(user->groups, 0u);
     Status status = Calls().becomeUser(*user);
     if (status.is(Outcome::Other) && status.code == 0)
         return NotActingAsOwner(owner, "root could be regained");
@@ -174,7 +199,49 @@ std::optional<Failure> BecomeBoardOwner(const FileIdentity& directory) {
     return std::nullopt;
 }
 
+std::optional<Failure> BecomeBoardOwner(const FileIdentity& directory) {
+    std::optional<FileIdentity> owned = BoardOwner(directory);
+    if (!owned) return std::nullopt;
+    return Become(owned->owner, owned->group);
+}
+
 }  // namespace
+
+std::optional<Failure> ClearTheWay(Located& located, const std::string& name,
+                                   const std::string& operation, const std::string& what) {
+    Runner runner = Calls().runner();
+    if (runner.everyRight && !runner.mayBecomeAnother) {
+        // A run that cannot become the board's owner looks at every directory on the way.
+        std::vector<FileIdentity> boards = TheBoardsWay();
+        const std::vector<WayStep>& way = located.place.way;
+        for (std::size_t at = 0; at < way.size(); ++at)
+            if (std::optional<std::string> refusal = RefuseSteps(runner, way, at, boards, what))
+                return Refused(operation, name, *refusal);
+        return RefuseUnnamed(runner, located.place, operation, name);
+    }
+    if (!runner.everyRight && !runner.tookIdentity) return std::nullopt;
+    if (std::optional<Failure> refusal = RefuseOthersLinks(runner, located.place, operation, name))
+        return refusal;
+    std::vector<Holder> holders = OthersOnTheWay(runner, located.place);
+    if (holders.size() != 1 || runner.tookIdentity)
+        return RefuseForeignWay(runner, located.place, holders, operation, name);
+    // The way is a user's: what it leads to is read and written as that user would.
+    FileIdentity owned = Calls().identify(holders[0].where);
+    if (std::optional<Failure> failure = Become(holders[0].user, owned.group)) return failure;
+    Calls().releasePlace(located.place);
+    located = Calls().locate(name);
+    return ClearTheWay(located, name, operation, what);
+}
+
+std::optional<Failure> RefuseOthersFile(const Place& place, const std::string& name) {
+    const FileIdentity& old = place.file;
+    const FileIdentity& directory = place.directoryIdentity;
+    if (!Calls().runner().overridesAccess || !old.ownerKnown) return std::nullopt;
+    if (directory.ownerKnown && old.owner == directory.owner) return std::nullopt;
+    return Refused("create", name,
+                   "belongs to another user than its directory's owner, and is not written in "
+                   "place");
+}
 
 std::optional<Failure> ActAsBoardOwner() {
     Runner runner = Calls().runner();
@@ -194,5 +261,13 @@ std::optional<Failure> ActAsBoardOwner() {
         return Failure{ErrorNumber::AccessDenied,
                        "act as the board's owner: the board's directory is root's, but others "
                        "may write it, so a run as root does not read it"};
+    // A user's board that another user may change is no one user's: the run would lend the
+    // owner's identity to whoever swapped its directories.
+    if (directory.owner != kRootUser && directory.othersMayRemove)
+        return Failure{ErrorNumber::AccessDenied,
+                       "act as the board's owner uid " + std::to_string(directory.owner) +
+                           ": other users than the owner may change the board's directory, so "
+                           "a run as root does not act for anyone there; run the board as its "
+                           "own user"};
     return BecomeBoardOwner(directory);
 }

@@ -17,12 +17,15 @@
 // an ordinary run; otherwise nothing may be opened after a failure.
 std::optional<Failure> ActAsBoardOwner();
 
-// Why a run with every right must not use the way `located` took to a file: a link another
-// user made, a directory on the way that another user can change, or a file the host
-// cannot name. `operation` and `name` begin the report, `what` names the file's directory
-// in it ("the bulletin's directory"). Nothing for an ordinary run.
-std::optional<Failure> RefuseTheWay(const Located& located, const std::string& operation,
-                                    const std::string& name, const std::string& what);
+// Before a run with every right uses the file `located` found by `name`: why it must not (a
+// link another user made, a directory on the way that another user can change, a way that
+// two users hold, a file the host cannot name), or nothing. A run as root that finds the
+// way in a user's directory, or a link that leads to a user's file, takes that user's
+// identity there, for good, and finds the name again as that user. `operation` and `name`
+// begin the report, `what` names the file's directory in it ("the bulletin's directory").
+// Nothing for an ordinary run.
+std::optional<Failure> ClearTheWay(Located& located, const std::string& name,
+                                   const std::string& operation, const std::string& what);
 
 // Why a run that may write any file must not write the old bulletin at `place` in place:
 // it belongs to another user than its directory's owner, so another user's hard link or

@@ -53,7 +53,7 @@ TEST(ParseCommandLine, RequestsAndBadLines) {
     struct Case {
         std::vector<std::string> arguments;
         Request request;
-        Host host = Host::Linux;
+        Host host = Host::Posix;
     };
     const Case cases[] = {
         {{}, Request::BadCommandLine},
@@ -71,7 +71,7 @@ TEST(ParseCommandLine, RequestsAndBadLines) {
         {{"/?"}, Request::ShowHelp, Host::Windows},
         {{"--help"}, Request::ShowHelp, Host::Windows},
         {{"-h"}, Request::ShowHelp, Host::Windows},
-        {{"/?"}, Request::BadCommandLine, Host::Linux},
+        {{"/?"}, Request::BadCommandLine, Host::Posix},
         {{"/?", "x"}, Request::BadCommandLine, Host::Windows},
         {{"1", "/?"}, Request::MakeBulletin, Host::Windows},
         {{"/h"}, Request::BadCommandLine, Host::Windows},

@@ -162,7 +162,7 @@ TEST(Help, WrittenForItsHost) {
         std::vector<std::string> never;  // anywhere in it
     };
     const Case cases[] = {
-        {Host::Linux,
+        {Host::Posix,
          "Linux",
          {"Usage: vantle CODE BULLETIN", "  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
           "More in vantle(1) and the README in /usr/share/doc/vantle, or share/doc/vantle",

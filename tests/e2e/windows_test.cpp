@@ -432,7 +432,9 @@ TEST_F(WindowsProgram, ANewFileLeftByAKilledRunIsRemovedByTheNextRun) {
     std::vector<std::unique_ptr<Reader>> holders;
     for (const auto& file : kLeftOver) {
         WriteFileBytes(Path(file.name), "half a page");
-        if (file.readOnly) EXPECT_EQ(AttributesOf(board.path, file.name, "3"), "23\n");
+        if (file.readOnly) {
+            EXPECT_EQ(AttributesOf(board.path, file.name, "3"), "23\n");
+        }
         if (file.held) holders.push_back(std::make_unique<Reader>(board.path, file.name, "none"));
     }
     for (const auto& holder : holders) ASSERT_TRUE(holder->held);

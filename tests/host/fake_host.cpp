@@ -359,6 +359,7 @@ std::optional<UserEntry> FindUser(UserId user) {
 Status BecomeUser(const UserEntry& user) {
     disk.became = user;
     disk.runner = FakeUser(user.user);
+    disk.runner.tookIdentity = true;
     return {};
 }
 
@@ -418,9 +419,9 @@ const HostCalls kDosCalls = MakeCalls(kDosFacts);
 
 }  // namespace
 
-Runner FakeRoot() { return {kRootUser, true, true, true, "root"}; }
-Runner FakeElevated() { return {kRootUser, true, false, false, "an elevated administrator"}; }
-Runner FakeUser(UserId user) { return {user, false, false, false, "user"}; }
+Runner FakeRoot() { return {kRootUser, true, true, true, false, "root"}; }
+Runner FakeElevated() { return {kRootUser, true, false, false, false, "an elevated administrator"}; }
+Runner FakeUser(UserId user) { return {user, false, false, false, false, "user"}; }
 
 void ResetFakeDisk(FakeSystem system) {
     disk = FakeDisk{};

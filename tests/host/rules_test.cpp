@@ -88,8 +88,20 @@ const RightsCase kCases[] = {
          FakeFile("/board/AFILES/VANTLE.ANS", kOld);
          return Commit("AFILES/VANTLE.ANS");
      },
-     {"", "", "another user can change the bulletin's directory; run it as the board's own user"},
+     {"", "/board/AFILES may be changed by other users than its owner",
+      "another user can change the bulletin's directory; run it as the board's own user"},
      "/board/AFILES/VANTLE.ANS"},
+    {"a way that two users hold",
+     [] {
+         FakeDirectory("/board/DATA", {1000});
+         FakeDirectory("/board/DATA/OLD", {2000});
+         FakeFile("/board/DATA/OLD/Laston.Dat", "callers", FileKind::Regular, {2000});
+     },
+     [] { return Read("DATA/OLD/Laston.Dat"); },
+     {"", "/board/DATA/OLD is uid 2000's, and the board's way is uid 1000's: a run as root "
+          "acts for one user",
+      "another user can change /board/DATA on the way"},
+     nullptr},
     {"a board file's directory another user owns",
      [] {
          FakeDirectory("/board/DATA", kOthers);
@@ -217,6 +229,58 @@ TEST_F(BoardOwner, RootStaysRootInABoardOfRootsOwn) {
     EXPECT_FALSE(FakeBecame());
 }
 
+// Before it opens a file in a user's directory, or one a link leads to, a run as root takes
+// that user's identity, so that it reads and writes only what the user could.
+TEST_F(BoardOwner, RootActsForTheUserWhoseWayItIs) {
+    const struct {
+        const char* what;
+        std::function<void()> board;
+        const char* name;
+    } kCases[] = {
+        {"a data directory of the user's",
+         [] { FakeFile("/board/DATA/Laston.Dat", "callers", FileKind::Regular, {1000}); },
+         "DATA/Laston.Dat"},
+        {"a link of root's to the user's file",
+         [] {
+             FakeFile("/home/sysop/Status.Dat", "status", FileKind::Regular, {1000});
+             FakeSymbolicLink("/home/sysop/Status.Dat", "/board/Status.Dat", kRoots);
+         },
+         "Status.Dat"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ResetFakeDisk();
+        FakeKnownUser({1000, 100, {100, 20}});
+        FakeDirectory("/board", kRoots);
+        FakeDirectory("/board/DATA", {1000});
+        c.board();
+        FakeRunAs(FakeRoot());
+        EXPECT_FALSE(Read(c.name));
+        ASSERT_TRUE(FakeBecame());
+        EXPECT_EQ(FakeBecame()->user, 1000u);
+    }
+}
+
+// Root's group is never the run's, whether the user database lists the user in it or it is
+// the user's own.
+TEST_F(BoardOwner, RootsGroupIsNeverLent) {
+    FakeKnownUser({1000, 100, {100, 0, 20}});
+    FakeRunAs(FakeRoot());
+    EXPECT_FALSE(ActAsBoardOwner());
+    ASSERT_TRUE(FakeBecame());
+    EXPECT_EQ(FakeBecame()->groups, (std::vector<std::uint32_t>{100, 20}));
+
+    ResetFakeDisk();
+    FakeKnownUser({1000, 0, {0}});
+    FakeRunAs(FakeRoot());
+    std::optional<Failure> failure = ActAsBoardOwner();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->location,
+              "act as the board's owner uid 1000: its own group is root's, which a run as root "
+              "never lends");
+    EXPECT_FALSE(FakeBecame());
+}
+
 TEST_F(BoardOwner, RefusalsBeforeAnyFileIsOpened) {
     const struct {
         const char* what;
@@ -230,6 +294,11 @@ TEST_F(BoardOwner, RefusalsBeforeAnyFileIsOpened) {
          "so a run as root does not read it"},
         {"an owner the database does not know, with root's group", Who::Root, {4321, 0},
          "act as the board's owner uid 4321: unknown to the user database, with root's group"},
+        {"a user's board that another user may change", Who::Root,
+         {1000, 100, false, false, true, true},
+         "act as the board's owner uid 1000: other users than the owner may change the board's "
+         "directory, so a run as root does not act for anyone there; run the board as its own "
+         "user"},
         {"an elevated run where another user owns the board", Who::Elevated, {kAnotherUser},
          "act as the board's owner: this run is an elevated administrator, and another user "
          "can change the board's directory; run it as the board's own user"},

@@ -235,9 +235,12 @@ void HoldInterrupts() {
 
 void ReleaseInterrupts() { sigprocmask(SIG_SETMASK, &heldFrom, nullptr); }
 
+// Whether the run, begun as root, has taken a user's identity.
+bool tookIdentity = false;
+
 Runner TheRunner() {
     bool root = geteuid() == 0;
-    return {geteuid(), root, root, root, "root"};
+    return {geteuid(), root, root, root, tookIdentity, "root"};
 }
 
 // Every one of the real, effective and saved ids is the user's, and root cannot come back.
@@ -261,6 +264,7 @@ Status BecomeUser(const UserEntry& user) {
         setresgid(user.group, user.group, user.group) != 0 ||
         setresuid(user.user, user.user, user.user) != 0)
         return ResultStatus(-1);
+    tookIdentity = true;
     if (!IsOnly(user)) return {Outcome::Other, 0};
     return {};
 }

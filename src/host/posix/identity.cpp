@@ -2,6 +2,8 @@
 
 #include "host/posix/user_database.h"
 
+#include <unistd.h>
+
 namespace {
 
 FileKind KindOf(mode_t mode) {
@@ -36,7 +38,8 @@ FileIdentity IdentityOf(const struct stat& info) {
     // Who besides the owner (and root) may put entries in a directory, and remove or rename
     // those it holds, which the sticky bit keeps to each entry's own owner.
     if (!S_ISDIR(info.st_mode)) return identity;
-    bool group = (info.st_mode & S_IWGRP) && GroupHoldsOthers(info.st_gid, info.st_uid);
+    // Others, that is, besides the owner and whoever the run is now.
+    bool group = (info.st_mode & S_IWGRP) && GroupHoldsOthers(info.st_gid, info.st_uid, geteuid());
     bool others = (info.st_mode & S_IWOTH) != 0;
     identity.othersMayAdd = group || others;
     identity.othersMayRemove = identity.othersMayAdd && !(info.st_mode & S_ISVTX);

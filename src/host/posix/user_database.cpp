@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -95,23 +96,23 @@ std::optional<UserEntry> FindUser(uid_t user) {
 
 #endif
 
-bool GroupHoldsOthers(gid_t group, uid_t owner) {
+bool GroupHoldsOthers(gid_t group, uid_t owner, uid_t self) {
     // Asked of each group-writable directory on the way; the answer does not change within
     // a run.
-    static std::map<std::pair<gid_t, uid_t>, bool> known;
-    auto cached = known.find({group, owner});
+    static std::map<std::tuple<gid_t, uid_t, uid_t>, bool> known;
+    auto cached = known.find({group, owner, self});
     if (cached != known.end()) return cached->second;
     Databases databases;
-    std::string ownerName;
+    std::vector<std::string> ours;  // the names of the owner and of the run's own user
     bool holds = false;
     while (const passwd* entry = databases.NextUser()) {
-        if (entry->pw_uid == owner) ownerName = entry->pw_name;
+        if (entry->pw_uid == owner || entry->pw_uid == self) ours.emplace_back(entry->pw_name);
         else holds = holds || entry->pw_gid == group;
     }
-    // Any member but the owner, whether the user database lists it or not.
+    // Any other member, whether the user database lists it or not.
     while (const struct group* entry = databases.NextGroup())
         for (char* const* member = entry->gr_mem; entry->gr_gid == group && *member != nullptr;
              ++member)
-            holds = holds || ownerName != *member;
-    return known[{group, owner}] = holds;
+            holds = holds || std::find(ours.begin(), ours.end(), *member) == ours.end();
+    return known[{group, owner, self}] = holds;
 }
