@@ -124,7 +124,7 @@ TEST(Usage, TheBannerThenHowToCallThenWhereTheHelpIs) {
     const struct {
         Host host;
         std::string helpLine;
-    } cases[] = {{Host::Linux, "Type vantle --help for help."},
+    } cases[] = {{Host::Posix, "Type vantle --help for help."},
                  {Host::Windows, "Type vantle /? for help."}};
     for (const auto& c : cases) {
         Console console = OnTerminal(false);
@@ -141,7 +141,7 @@ TEST(Usage, TheBannerThenHowToCallThenWhereTheHelpIs) {
 TEST(Usage, LineColors) {
     Console console = OnTerminal(true);
     std::mt19937 random(1);
-    WriteUsage(console, random, "/opt/bbs/vantle", Host::Linux);
+    WriteUsage(console, random, "/opt/bbs/vantle", Host::Posix);
     std::vector<std::string> lines = ConsoleLines(console.text);
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[5], Ansi(2) + "The correct command line parameters for Vantle are:");
@@ -201,7 +201,7 @@ TEST(Screens, NoBannerOffATerminal) {
     Console console{Stream::Error, false, false, false, {}};
     WriteBanner(console, random);
     EXPECT_EQ(console.text, "");
-    WriteUsage(console, random, "/opt/bbs/vantle", Host::Linux);
+    WriteUsage(console, random, "/opt/bbs/vantle", Host::Posix);
     EXPECT_EQ(ConsoleLines(console.text).size(), 17u);
     EXPECT_EQ(console.text.rfind("The correct command line parameters for Vantle are:\n", 0), 0u);
     console.text.clear();
