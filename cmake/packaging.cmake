@@ -32,6 +32,11 @@ endif()
 # One time for everything packed: cpack reads it for the files' times, and what a build
 # stamps with a date (groff's HTML) is given it too.
 configure_file(cmake/package_date.cmake.in ${PROJECT_BINARY_DIR}/package_date.cmake @ONLY)
+# The packer, as the package preset's build runs it. CPack gives the .deb's own members
+# (debian-binary, control.tar.gz, data.tar.gz) the modes the umask leaves, and writes the
+# zip's times in the local zone; here they are 0644 and UTC whoever builds, wherever.
+set(VANTLE_PACKER sh -c "umask 022 && exec \"$@\"" vantle-packer
+    ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_CPACK_COMMAND})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_date.cmake)
 include(${PROJECT_BINARY_DIR}/package_date.cmake)
 set(VANTLE_PACKAGE_DATE $ENV{SOURCE_DATE_EPOCH})
@@ -193,8 +198,20 @@ the board starts, one instance per board.")
 
 include(CPack)
 
+# The package preset's build packs the .deb itself, last, through the packer above: a
+# package step of its own would run CPack under whatever umask the caller has.
+if(NOT CMAKE_CROSSCOMPILING)
+    add_custom_target(vantle_deb ALL
+        COMMAND ${VANTLE_PACKER} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+        COMMENT "Packing the Debian package"
+        VERBATIM)
+    add_dependencies(vantle_deb vantle vantle-board vantle_compressed_docs)
+endif()
+
 # The same preset makes the arm64 package and the Windows .zip where their toolchains are
-# here: each is a build of its own beside this one, packed by CPack into this directory.
+# here: each is a build of its own beside this one, packed by CPack into this directory,
+# before the .deb, whose packing shares CPack's scratch directory with the arm64 one.
 if(NOT CMAKE_CROSSCOMPILING)
     function(vantle_port_package name toolchain)
         set(tree ${PROJECT_BINARY_DIR}/${name})
@@ -203,9 +220,10 @@ if(NOT CMAKE_CROSSCOMPILING)
                     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/${toolchain}
                     -DCMAKE_BUILD_TYPE=Release -DVANTLE_TESTS=OFF -DVANTLE_PACKAGE=ON ${ARGN}
             COMMAND ${CMAKE_COMMAND} --build ${tree}
-            COMMAND ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${PROJECT_BINARY_DIR}
+            COMMAND ${VANTLE_PACKER} --config ${tree}/CPackConfig.cmake -B ${PROJECT_BINARY_DIR}
             COMMENT "Packing the ${name} programs"
             VERBATIM)
+        add_dependencies(vantle_deb vantle_${name}_package)
     endfunction()
     find_program(VANTLE_ARM64_CXX aarch64-linux-gnu-g++)
     find_program(VANTLE_QEMU_ARM64 qemu-aarch64)

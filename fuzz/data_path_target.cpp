@@ -76,9 +76,11 @@ void MakeBoard() {
 void CheckReport(const Failure& failure) {
     std::string line = ReportLine(failure);
     Require(line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0);
+    // No control byte, nor the UTF-8 form of an 8-bit one, is left for the terminal.
     for (std::size_t at = 0; at + 2 < line.size(); ++at) {
         auto byte = static_cast<unsigned char>(line[at]);
-        Require(byte >= 32 && byte != 127);
+        auto next = static_cast<unsigned char>(line[at + 1]);
+        Require(byte >= 32 && byte != 127 && !(byte == 0xC2 && next >= 0x80 && next < 0xA0));
     }
 }
 

@@ -1,7 +1,4 @@
 #include "host/program.h"
 #include "vantle_board.h"
 
-int main(int argc, char** argv) {
-    PrepareReportStreams();
-    return RunVantleBoard(ProgramArguments(argc, argv));
-}
+int main(int argc, char** argv) { return RunVantleBoard(ProgramArguments(argc, argv)); }

@@ -8,11 +8,25 @@
 #include "app/board_reading.h"
 #include "data/board_text.h"
 #include "data/record_layout.h"
+#include "data/shown_text.h"
 #include "host/board_paths.h"
 #include "host/host_calls.h"
 #include "host/program.h"
 
 namespace {
+
+// A board text, in code page 437, byte by byte.
+std::string Shown(std::string_view text) {
+    return ShownText(text, TextKind::Board, Quotes::Double);
+}
+
+// A host's name, as the host's text, so that its characters show as they are.
+std::string ShownHostName(std::string_view text) {
+    return ShownText(text, TextKind::Host, Quotes::Double);
+}
+
+// A host's name or a failure's words, unquoted, as the report lines show them.
+std::string ShownHostText(std::string_view text) { return ShownText(text, TextKind::Host); }
 
 // The report as it is made: what was found wrong, and the first status vantle would end
 // with, in the order vantle meets its files.
@@ -26,7 +40,7 @@ struct Inspection {
 void Fails(Inspection& inspection, const Failure& failure, const std::string& after = "") {
     int status = ExitStatusOf(failure.number);
     if (inspection.status == 0) inspection.status = status;
-    inspection.findings.push_back(ShownName(failure.location) + "; vantle ends with error " +
+    inspection.findings.push_back(ShownHostText(failure.location) + "; vantle ends with error " +
                                   std::to_string(status) + after);
 }
 
@@ -34,62 +48,12 @@ void Notes(Inspection& inspection, const std::string& finding) {
     inspection.findings.push_back(finding);
 }
 
-// Whether the backslash at the start of `text` would read as the start of an escape.
-bool LooksLikeEscape(std::string_view text) {
-    return text.size() > 1 && text[0] == '\\' && (text[1] == 'x' || text[1] == '\\');
-}
-
-// The length of the UTF-8 sequence that starts `text`, or 0 where none does.
-std::size_t Utf8Length(std::string_view text) {
-    auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (lead >= 0xF5 || length == 0 || text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    auto second = static_cast<unsigned char>(text[1]);
-    // Overlong forms, surrogates and code points past U+10FFFF are no characters.
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
-        return 0;
-    return length;
-}
-
-// `text` between quotes: printable ASCII as it is, and with `characters` each UTF-8
-// character too; every other byte, a control byte and '"' as \xHH; and a backslash that
-// would read as the start of an escape doubled.
-std::string Quoted(std::string_view text, bool characters) {
-    std::string shown = "\"";
-    while (!text.empty()) {
-        auto byte = static_cast<unsigned char>(text[0]);
-        std::size_t length = characters && byte >= 128 ? Utf8Length(text) : 1;
-        if (LooksLikeEscape(text)) {
-            shown += "\\\\";
-        } else if (length > 1 || (byte >= 32 && byte < 127 && byte != '"')) {
-            shown += text.substr(0, length);
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
-            length = 1;
-        }
-        text.remove_prefix(length);
-    }
-    return shown + "\"";
-}
-
-// A board text, in code page 437, byte by byte.
-std::string Shown(std::string_view text) { return Quoted(text, false); }
-
-// A host's name, as the console shows the host's text, so that "C:\BBS\" stays as Windows
-// writes it.
-std::string ShownHostName(std::string_view text) { return Quoted(text, true); }
-
 // A board may keep years of callers; the listing stops here and counts the rest.
 constexpr std::size_t kListedCallers = 100;
 
 // A directory the data path led to, or that it fits none.
 std::string ShownOrNone(const std::string& directory) {
-    return directory.empty() ? "none fits" : ShownName(directory);
+    return directory.empty() ? "none fits" : ShownHostText(directory);
 }
 
 // By the rule vantle cleans names with.
@@ -114,7 +78,7 @@ std::string FullName(const std::string& name) { return Calls().fullName(name); }
 template <typename T>
 bool Located(Inspection& inspection, const char* label, const std::string& name,
              const Result<BoardFileRead<T>>& read, const std::string& after = "") {
-    inspection.out << "\n" << label << ": " << ShownName(FullName(name));
+    inspection.out << "\n" << label << ": " << ShownHostText(FullName(name));
     if (!read.ok()) {
         const Failure& failure = read.failure();
         bool opened = failure.stage != FailureStage::NotOpened;
@@ -132,7 +96,7 @@ bool Found(Inspection& inspection, const DataDirectory& data, const char* fileNa
            const Result<std::string>& found) {
     if (found.ok()) return true;
     inspection.out << "\n"
-                   << fileName << ": " << ShownName(DataFileName(data, fileName))
+                   << fileName << ": " << ShownHostText(DataFileName(data, fileName))
                    << ", cannot be found\n";
     Fails(inspection, found.failure());
     return false;
@@ -250,7 +214,7 @@ void InspectHistory(Inspection& inspection, const DataDirectory& data) {
 
 int ReportOnBoard(std::ostream& out) {
     Inspection inspection{out, {}, 0};
-    out << "What vantle reads from the board in " << CurrentDirectory() << "\n";
+    out << "What vantle reads from the board in " << ShownHostText(CurrentDirectory()) << "\n";
     StatusRecord status;
     DataDirectory data;
     if (InspectStatus(inspection, status, data)) {

@@ -1,18 +1,24 @@
 // vantle-board [DIR]: what vantle reads from the board whose main directory is DIR.
 #include "vantle_board.h"
 
-#include <cstdio>
-#include <iostream>
 #include <sstream>
 #include <string>
 
+#include "app/console.h"
 #include "board_report.h"
 #include "data/error_number.h"
+#include "data/shown_text.h"
 #include "host/console.h"
 #include "host/program.h"
 #include "host/rights.h"
 
 namespace {
+
+// Every line the program writes goes out here, ended as the host ends lines. What a console
+// refuses is let go, but the report and the version are the whole answer.
+bool Say(Stream stream, const std::string& lines) {
+    return WriteToStream(stream, WithHostLineEnds(lines));
+}
 
 enum class BoardRequest { Inspect, ShowHelp, ShowVersion, BadCommandLine };
 
@@ -71,7 +77,8 @@ Failure AsVantleNumbersIt(Failure failure) {
 }
 
 int Refuse(const Failure& failure) {
-    std::fprintf(stderr, "vantle-board: cannot %s\n", failure.location.c_str());
+    Say(Stream::Error,
+        "vantle-board: cannot " + ShownText(failure.location, TextKind::Host) + "\n");
     return ExitStatusOf(failure.number);
 }
 
@@ -80,17 +87,17 @@ int Refuse(const Failure& failure) {
 int RunVantleBoard(const std::vector<std::string>& arguments) {
     Host host = ThisHost();
     BoardRequest request = RequestOf(arguments, host);
-    if (request == BoardRequest::ShowVersion) {
-        std::cout << "vantle-board " VANTLE_VERSION "\n";
-        return 0;
-    }
+    if (request == BoardRequest::ShowVersion)
+        return Say(Stream::Output, "vantle-board " VANTLE_VERSION "\n")
+                   ? 0
+                   : ExitStatusOf(ErrorNumber::GeneralFailure);
     if (request == BoardRequest::ShowHelp) {
-        std::cout << Help(host);  // asked for, so the answer goes where answers go
+        Say(Stream::Output, Help(host));  // asked for, so the answer goes where answers go
         return 0;
     }
     if (request == BoardRequest::BadCommandLine) {
-        std::fprintf(stderr, "%sType %s for help.\n", UsageLines(BoardHelpFor(host)).c_str(),
-                     BoardHelpFor(host).asking);
+        BoardHelpWords words = BoardHelpFor(host);
+        Say(Stream::Error, UsageLines(words) + "Type " + words.asking + " for help.\n");
         return ExitStatusOf(ErrorNumber::BadCommandLine);
     }
     if (arguments.size() > 1 && !arguments[1].empty()) {
@@ -103,6 +110,5 @@ int RunVantleBoard(const std::vector<std::string>& arguments) {
     int status = ReportOnBoard(report);
     // A console is given the report as text, which shows names in its own characters
     // whatever its code page; a file or pipe gets the bytes.
-    return WriteToStream(Stream::Output, report.str()) ? status
-                                                       : ExitStatusOf(ErrorNumber::GeneralFailure);
+    return Say(Stream::Output, report.str()) ? status : ExitStatusOf(ErrorNumber::GeneralFailure);
 }

@@ -1,9 +1,14 @@
 #include "app/console.h"
 
+#include <cstdlib>
+
 #include "style/color.h"
 
 Console ConsoleOn(Stream stream) {
-    return {stream, WantsColor(stream), IsTerminal(stream), IsJournal(stream), {}};
+    // Never when NO_COLOR is set to anything, and then the stream is left as it was.
+    const char* noColor = std::getenv("NO_COLOR");
+    bool color = (noColor == nullptr || *noColor == '\0') && ShowsColor(stream);
+    return {stream, color, IsTerminal(stream), IsJournal(stream), {}};
 }
 
 void ClearConsole(Console& console) {
@@ -24,10 +29,24 @@ void WriteConsoleLine(Console& console, std::string_view text) {
 
 bool ShowOnConsole(Console& console, Priority priority) {
     if (console.color && !console.text.empty()) console.text += "\x1b[0m";
-    bool shown = WriteToStream(
-        console.stream, console.journal ? WithPriority(console.text, priority) : console.text);
+    std::string lines = WithHostLineEnds(console.text);
+    bool shown =
+        WriteToStream(console.stream, console.journal ? WithPriority(lines, priority) : lines);
     console.text.clear();
     return shown;
+}
+
+std::string WithHostLineEnds(std::string_view text) {
+    std::string_view end = LineEnd();
+    std::string ended;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        bool lineFeed = text[at] == '\n' && (at == 0 || text[at - 1] != '\r');
+        if (lineFeed)
+            ended += end;
+        else
+            ended += text[at];
+    }
+    return ended;
 }
 
 Priority PriorityOfRun(int exitStatus) {

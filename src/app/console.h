@@ -24,6 +24,10 @@ void SetConsoleColor(Console& console, PcColor n);
 void WriteConsoleText(Console& console, std::string_view text);
 void WriteConsoleLine(Console& console, std::string_view text = {});
 
+// `text`, whose lines end in LF, with each line ended as the host ends lines (a line that
+// already ends in CR LF stays as it is).
+std::string WithHostLineEnds(std::string_view text);
+
 // The syslog priorities the journal reads at the head of each line.
 enum class Priority { Error = 3, Info = 6 };
 

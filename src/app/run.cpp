@@ -82,7 +82,9 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
     if (!history.ok()) return FatalError(history.failure());
     board.history = history.value();
 
-    std::string page = BuildBulletin(command.style, board, ReadClock(clock));
+    Result<ClockReading> reading = ReadClock(clock);
+    if (!reading.ok()) return FatalError(reading.failure());
+    std::string page = BuildBulletin(command.style, board, reading.value());
     if (std::optional<Failure> failure = CommitBulletin(page)) return FatalError(*failure);
     return 0;
 }
@@ -110,5 +112,8 @@ int RunVantle(const std::vector<std::string>& arguments) {
         return ShowUsage(console, random, ExitStatusOf(ErrorNumber::BadCommandLine));
     ClockSource clock = ClockSourceFromEnvironment();
     if (!clock.valid) return RefuseClock(console, clock);
+    // A clock that gives no true time stops the run before anything is made.
+    if (Result<ClockReading> reading = ReadClock(clock); !reading.ok())
+        return FatalError(reading.failure());
     return MakeBulletin(command, clock, console, random);
 }

@@ -9,24 +9,6 @@ std::string DropControlBytes(std::string_view text, std::size_t capacity) {
     return kept;
 }
 
-std::string ShownName(std::string_view name) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string shown;
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (!IsControlByte(c) && byte != 127) {
-            shown += c;
-        } else if (c == '\r' || c == '\n' || c == '\t') {
-            shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : "\\t";
-        } else {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 15];
-        }
-    }
-    return shown;
-}
-
 std::string CleanBoardName(std::string_view boardName) {
     return DropControlBytes(boardName, kBoardNameCapacity);
 }

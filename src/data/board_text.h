@@ -14,10 +14,5 @@ bool SameIgnoringCase(std::string_view one, std::string_view other);
 // first `capacity` bytes of 32 and above remain, in their order (bytes 128 to 255 stay).
 std::string DropControlBytes(std::string_view text, std::size_t capacity);
 
-// A name as a report shows it, whatever bytes it holds: every byte 0 to 31 and 127
-// written as a visible escape (\r, \n, \t, or \x and two hex digits), so a report stays
-// one line and sends nothing to the terminal. Other bytes are kept.
-std::string ShownName(std::string_view name);
-
 // The board's name as the header shows it.
 std::string CleanBoardName(std::string_view boardName);

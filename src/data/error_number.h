@@ -5,6 +5,7 @@
 enum class ErrorNumber {
     None = 0,
     BadCommandLine = 1,
+    ClockUnreadable = 1,  // no true local time: the system clock or the zone's rules fail
     FileNotFound = 2,
     PathNotFound = 3,
     TooManyOpenFiles = 4,

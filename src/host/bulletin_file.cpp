@@ -283,19 +283,46 @@ std::optional<Failure> Create(Bulletin& file, const std::vector<std::string>& bo
     return Refusal(file, "not a regular file or device");
 }
 
+// A stream whose reader takes nothing for this long, a full pipe nobody reads, is given up:
+// the run must end, and say so.
+constexpr unsigned kStreamPatience = 10000;  // milliseconds
+constexpr unsigned kRoomWait = 100;
+
+// Waits for a stream that would block to take bytes again: false when it took nothing for
+// kStreamPatience since the page last moved.
+std::optional<Failure> WaitForRoom(Bulletin& file, unsigned& waited) {
+    Status room = Host().waitForRoom(file.file, kRoomWait);
+    if (room.is(Outcome::Interrupted)) return std::nullopt;
+    if (!room.ok() && !room.is(Outcome::WouldBlock)) return Fail("write", file, room);
+    // A stream that says it has room and still takes nothing is waited for too.
+    if (room.ok()) Host().pause(10);
+    waited += room.ok() ? 10 : kRoomWait;
+    if (waited < kStreamPatience) return std::nullopt;
+    return Failure{ErrorNumber::GeneralFailure,
+                   "write " + file.name + ": took nothing for " +
+                       std::to_string(kStreamPatience / 1000) +
+                       " seconds, so the rest of the page is not written"};
+}
+
 // Writes the whole of `bytes` at `offset` in the file, or, without one, where a stream
 // stands.
 std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes,
                                 std::optional<std::uint64_t> offset = std::nullopt) {
+    unsigned waited = 0;  // since the page last moved
     while (!bytes.empty()) {
         std::size_t wrote = 0;
         Status status =
             offset ? Host().writeAt(file.file, *offset, bytes.data(), bytes.size(), wrote)
                    : Host().write(file.file, bytes.data(), bytes.size(), wrote);
         if (status.is(Outcome::Interrupted)) continue;
+        if (status.is(Outcome::WouldBlock)) {
+            if (std::optional<Failure> failure = WaitForRoom(file, waited)) return failure;
+            continue;
+        }
         if (!status.ok()) return Fail("write", file, status);
         if (wrote == 0) return Fail("write", file, {Outcome::NoRoom, 0});
         bytes.remove_prefix(wrote);
+        waited = 0;
         if (offset) *offset += wrote;
     }
     return std::nullopt;

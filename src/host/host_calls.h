@@ -192,6 +192,9 @@ struct HostCalls {
     Status (*write)(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote);
     Status (*writeAt)(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
                       std::size_t& wrote);
+    // Waits until a stream whose write would block may take bytes again, at most that long:
+    // WouldBlock when it did not. A host whose streams block returns at once.
+    Status (*waitForRoom)(HostFile file, unsigned milliseconds);
     Status (*reserve)(HostFile file, std::uint64_t length);
     Status (*setSize)(HostFile file, std::uint64_t length);
     // How long a file may grow in this run; none when there is no limit.

@@ -181,3 +181,14 @@ long OffsetEastAt(const PosixZone& zone, std::int64_t instant) {
         start > end ? (instant < end || instant >= start) : (instant >= start && instant < end);
     return -(daylight ? zone.daylightOffset : zone.standardOffset);
 }
+
+ClockReading TimeInZone(const PosixZone& zone, std::int64_t instant) {
+    std::int64_t local = instant + OffsetEastAt(zone, instant);
+    std::int64_t days = (local >= 0 ? local : local - 86399) / 86400;
+    std::int64_t year = 0;
+    int month = 0, day = 0;
+    CivilFromDays(days, year, month, day);
+    auto second = static_cast<int>(local - days * 86400);
+    return ClockReading{static_cast<int>(year), month,      day, second / 3600,
+                        second / 60 % 60,       second % 60};
+}

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "data/clock_reading.h"
+
 // A TZ value of the POSIX form, which the Windows host applies itself: the C runtime reads
 // TZ with the United States' daylight rules whatever the value says.
 //   std offset [dst [offset] [,start[/time],end[/time]]]
@@ -36,3 +38,6 @@ long OffsetEastAt(const PosixZone& zone, std::int64_t instant);
 // Days since 1970-01-01 of a date in the proleptic Gregorian calendar, and back.
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day);
 void CivilFromDays(std::int64_t days, std::int64_t& year, int& month, int& day);
+
+// The local time at `instant` (seconds since 1970-01-01 UTC) in the zone.
+ClockReading TimeInZone(const PosixZone& zone, std::int64_t instant);

@@ -31,10 +31,6 @@ bool GuardStandardStreams();
 // is not: what main is given, or what the host keeps in its place.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Lets standard output and error take a report's bytes as they are, lines ending in a line
-// feed alone on every host.
-void PrepareReportStreams();
-
 // The program's own full path as the host reports it; empty when it cannot tell.
 std::string ProgramPath();
 

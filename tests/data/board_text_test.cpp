@@ -43,23 +43,3 @@ TEST(DropControlBytes, KeepsAtMostTheCapacity) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(ShownName, ControlBytesBecomeVisibleEscapesAndTheRestStays) {
-    struct Case {
-        std::string name;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {"DATA/Laston.Dat", "DATA/Laston.Dat"},
-        {"a\rb\nc\td", "a\\rb\\nc\\td"},
-        {std::string("x\0y", 3), "x\\x00y"},
-        {"\x1b[2J\x7f", "\\x1b[2J\\x7f"},
-        {"\x1f ", "\\x1f "},
-        {"C:\\BBS\\\xAE\xFF", "C:\\BBS\\\xAE\xFF"},  // DOS paths and code page 437 as they are
-    };
-    for (const Case& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.shown;
-}
-
-}  // namespace

@@ -18,14 +18,28 @@ RunOptions Inspector() {
     return options;
 }
 
-// The report with "<board>" for the board's directory. The Windows program names paths
-// with backslashes, which become slashes as on every other host.
+// The report with "<board>" for the board's directory, as every other host writes it. The
+// Windows program names paths with backslashes, which its report doubles, and ends its
+// lines in CR LF: they become slashes and LF.
 std::string WithoutDirectory(std::string text, const std::string& directory) {
-    std::string named = AsProgramSeesIt(directory);
+    std::string named = Reported(AsProgramSeesIt(directory));
     for (std::size_t at; (at = text.find(named)) != std::string::npos;)
         text.replace(at, named.size(), "<board>");
-    if (TestingWindowsProgram()) std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
+    if (!TestingWindowsProgram()) return text;
+    std::string plain;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "\\\\") == 0) {
+            plain += '/';
+            ++at;
+        } else if (text.compare(at, 2, "\r\n") == 0) {
+            plain += '\n';
+            ++at;
+        } else {
+            EXPECT_NE(text[at], '\n') << "a line ends in LF alone at byte " << at;
+            plain += text[at];
+        }
+    }
+    return plain;
 }
 
 TEST(BoardReport, SampleBoardInFull) {
@@ -44,6 +58,40 @@ TEST(BoardReport, DirectoryAsArgument) {
     RunResult there = RunProgram("/", {temp.path}, Inspector());
     EXPECT_EQ(there.status, 0);
     EXPECT_EQ(there.out, here.out);
+}
+
+// The board's directory is a name like any other: one that holds a terminal's controls
+// neither retitles nor clears the terminal of whoever looks at the board.
+TEST(BoardReport, ShowsTheBoardsDirectoryAsAName) {
+    // A Windows name holds no byte below 32, but the 8-bit controls as characters it may.
+    bool windows = TestingWindowsProgram();
+    std::string name = windows ? "evil\xC2\x9B"
+                                 "2J\x7F"
+                               : "evil\x1b]2;PWNED\x07\x1b[2J\x9b"
+                                 "2J\xC2\x9B"
+                                 "2J";
+    std::string shown =
+        windows ? "evil\\xc2\\x9b2J\\x7f" : "evil\\x1b]2;PWNED\\x07\\x1b[2J\\x9b2J\\xc2\\x9b2J";
+    TempDir temp;
+    std::string board = temp.path + "/" + name;
+    WriteBoard(board, SampleBoardFiles());
+    std::string place = Reported(AsProgramSeesIt(temp.path) + (windows ? "\\" : "/")) + shown;
+    RunResult report = RunProgram(board, {}, Inspector());
+    EXPECT_EQ(report.status, 0) << report.out;
+    EXPECT_EQ(
+        report.out.rfind("What vantle reads from the board in " + place + InProgramLines("\n"), 0),
+        0u)
+        << report.out;
+    EXPECT_NE(report.out.find("\nStatus.Dat: " + place), std::string::npos) << report.out;
+    RunResult missing = RunProgram(temp.path, {AsProgramSeesIt(board) + "-gone"}, Inspector());
+    EXPECT_EQ(missing.status, 3) << missing.err;  // a missing directory, as vantle numbers it
+    EXPECT_NE(missing.err.find("vantle-board: cannot enter " + place + "-gone"), std::string::npos)
+        << missing.err;
+    for (const std::string& text : {report.out, missing.err})
+        for (char byte : text)
+            EXPECT_TRUE(byte == '\n' || byte == '\r' ||
+                        (static_cast<unsigned char>(byte) >= 32 && byte != '\x7f'))
+                << text;
 }
 
 struct DefectCase {
@@ -91,8 +139,8 @@ const DefectCase kDefects[] = {
      2,
      "! open \\r\\nvantle would write\\x1b[2JLaston.Dat: No such file or directory; vantle "
      "ends with error 2",
-     // (the Windows finding is compared with its backslashes as slashes)
-     "! open /r/nvantle would write/x1b[2JLaston.Dat: {123}; vantle ends with error 3", 3},
+     // (the Windows finding is compared with its paths' backslashes as slashes)
+     "! open \\r\\nvantle would write\\x1b[2JLaston.Dat: {123}; vantle ends with error 3", 3},
     {"board name length byte above 80",
      [](const std::string& b) { EditFile(b + "/Status.Dat", [](std::string& s) { s[560] = 90; }); },
      0,
@@ -139,12 +187,12 @@ TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
     RunResult report = RunProgram(temp.path, {}, Inspector());
     bool onWindows = TestingWindowsProgram();
     EXPECT_EQ(report.status, onWindows && c.windowsStatus >= 0 ? c.windowsStatus : c.status);
-    for (char byte : report.out)  // names are shown, never obeyed
+    std::string text = WithoutDirectory(report.out, temp.path);
+    for (char byte : text)  // names are shown, never obeyed
         EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 32) << report.out;
     bool windows = TestingWindowsProgram() && !c.windowsFinding.empty();
     std::string finding = windows ? WithSystemMessages(c.windowsFinding) : c.finding;
-    EXPECT_NE(WithoutDirectory(report.out, temp.path).find(finding + "\n"), std::string::npos)
-        << report.out;
+    EXPECT_NE(text.find(finding + "\n"), std::string::npos) << report.out;
     TempDir out;
     RunResult vantle = RunProgram(temp.path, {"1", out.path + "/page"});
     EXPECT_EQ(vantle.status, report.status) << vantle.out;
@@ -154,7 +202,7 @@ TEST_P(BoardDefect, IsPointedOutAndGivesVantlesStatus) {
         std::string location = vantle.out.substr(prefix.size() + 3 + at.size());
         location = location.substr(0, location.size() - 3);  // ".\r\n"
         EXPECT_NE(report.out.find("! " + location + "; vantle ends with error " +
-                                  std::to_string(vantle.status) + "\n"),
+                                  std::to_string(vantle.status) + InProgramLines("\n")),
                   std::string::npos)
             << report.out;
     }
@@ -166,15 +214,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoardDefect, testing::ValuesIn(kDefects),
                          });
 
 // A board's text is code page 437, shown byte by byte; the host's path is the host's text,
-// whose characters are shown as they are. In both, a byte that is no character is \xHH and
-// a backslash that would read as an escape is doubled.
+// whose characters are shown as they are. In both, a byte that is no character is \xhh and
+// every backslash of the text is doubled.
 TEST(BoardReport, ShowsBoardTextByteByByteAndTheHostPathAsText) {
     if (TestingWindowsProgram()) GTEST_SKIP() << "Windows makes its own host path; its own test";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     EditStatus(temp.path, [](StatusRecord& s) { s.dataPath = "Br\xC3\xA4\\xfer\x84\\"; });
     RunResult report = RunProgram(temp.path, {}, Inspector());
-    EXPECT_NE(report.out.find("  dataPath     \"Br\\xC3\\xA4\\\\xfer\\x84\\\"\n"),
+    EXPECT_NE(report.out.find("  dataPath     \"Br\\xc3\\xa4\\\\xfer\\x84\\\\\"\n"),
               std::string::npos)
         << report.out;
     EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4/xfer\\x84/\"\n"), std::string::npos)
@@ -202,7 +250,8 @@ TEST(BoardReport, SaysWhichCallersThePageShowsAsThePageDoes) {
         WriteBoard(temp.path, SampleBoardFiles());
         TruncateFile(temp.path + "/DATA/Laston.Dat", c.records * 74LL);
         RunResult report = RunProgram(temp.path, {}, Inspector());
-        EXPECT_NE(report.out.find(c.words), std::string::npos) << c.records << ":\n" << report.out;
+        EXPECT_NE(report.out.find(InProgramLines(c.words)), std::string::npos) << c.records << ":\n"
+                                                                               << report.out;
         ASSERT_EQ(RunProgram(temp.path, {"4", "page"}).status, 0);
         std::string page = ReadFileBytes(temp.path + "/page");
         std::string top = page.substr(0, page.find("\r\n", page.find("Last Users:")));
@@ -222,9 +271,11 @@ TEST(BoardReport, HelpAndBadCommandLines) {
     for (const std::string& ask : asks) {
         RunResult run = RunProgram(temp.path, {ask}, Inspector());
         EXPECT_EQ(run.status, 0) << ask;
-        EXPECT_EQ(run.out.rfind("Usage: " + program + " [DIR]\n", 0), 0u) << ask << ":\n"
-                                                                          << run.out;
-        EXPECT_NE(run.out.find("\nFor the board in "), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.rfind(InProgramLines("Usage: " + program + " [DIR]\n"), 0), 0u)
+            << ask << ":\n"
+            << run.out;
+        EXPECT_NE(run.out.find(InProgramLines("\nFor the board in ")), std::string::npos)
+            << run.out;
         EXPECT_EQ(run.err, "") << ask;
     }
     const std::vector<std::vector<std::string>> badLines = {{"--verison"}, {"-v"}, {"a", "b"}};
@@ -232,8 +283,9 @@ TEST(BoardReport, HelpAndBadCommandLines) {
         RunResult run = RunProgram(temp.path, arguments, Inspector());
         EXPECT_EQ(run.status, 1) << arguments[0];
         EXPECT_EQ(run.out, "") << arguments[0];
-        EXPECT_EQ(run.err.rfind("Usage: " + program + " [DIR]\n", 0), 0u) << run.err;
-        std::string last = "Type " + asking + " for help.\n";
+        EXPECT_EQ(run.err.rfind(InProgramLines("Usage: " + program + " [DIR]\n"), 0), 0u)
+            << run.err;
+        std::string last = InProgramLines("Type " + asking + " for help.\n");
         ASSERT_GE(run.err.size(), last.size());
         EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last) << run.err;
     }
@@ -282,8 +334,8 @@ TEST(BoardReport, VersionIsVantlesVersion) {
     RunResult inspector = RunProgram(temp.path, {"--version"}, Inspector());
     RunResult vantle = RunProgram(temp.path, {"--version"});
     EXPECT_EQ(inspector.status, 0);
-    EXPECT_EQ(inspector.out, "vantle-board " VANTLE_VERSION_FOR_TESTS "\n");
-    EXPECT_EQ(vantle.out, "vantle " VANTLE_VERSION_FOR_TESTS "\n");
+    EXPECT_EQ(inspector.out, InProgramLines("vantle-board " VANTLE_VERSION_FOR_TESTS "\n"));
+    EXPECT_EQ(vantle.out, InProgramLines("vantle " VANTLE_VERSION_FOR_TESTS "\n"));
 }
 
 }  // namespace
@@ -298,8 +350,9 @@ TEST(BoardReport, HugeLastCallersFileIsCountedNotRead) {
     TruncateFile(temp.path + "/DATA/Laston.Dat", 2000000LL * 74);
     RunResult report = RunProgram(temp.path, {}, Inspector());
     EXPECT_EQ(report.status, 0) << report.out;
-    EXPECT_NE(report.out.find("\n  100  number 0, userName \"\"\n  and 1999900 more\n"),
-              std::string::npos)
+    EXPECT_NE(
+        report.out.find(InProgramLines("\n  100  number 0, userName \"\"\n  and 1999900 more\n")),
+        std::string::npos)
         << report.out.substr(0, 2000);
     EXPECT_LT(report.out.size(), 20000u);
 

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "board_fixture.h"
 
 namespace {
@@ -33,10 +35,13 @@ TEST(DosBoard, GivesThePageOfTheSameBoardWithTheUsualNames) {
 }
 
 TEST(DosBoard, BoardReportShowsTheDirectoryThePathLeadsTo) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP()
+            << "POSIX only: DOS paths under an emulator; the Windows table reads them as DOS does";
     TempDir dos;
     std::string main = WriteDriveC(dos.path, SampleBoardWithDataPath("C:\\BBS\\DATA\\"));
     RunOptions options;
-    options.program = VANTLE_BOARD_BINARY;
+    options.program = TestBoardProgram();
     RunResult run = RunProgram(main, {}, options);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("\n               in the directory: " + main + "/Data/\n"),
@@ -55,6 +60,40 @@ TEST(DosBoard, MissingFileIsTwoAndNamesThePathOpened) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "Runtime error 002 at open " + main +
                            "/Data/Laston.Dat: No such file or directory.\r\n");
+}
+
+// Two boards side by side, a native one in srv/bbs and one under an emulator in
+// srv/dos/drive_c/BBS whose data path is C:\BBS\DATA\: the emulator's board never reads the
+// other's files, whether its own are there or not.
+TEST(DosBoard, ABoardBesideAnotherReadsOnlyItsOwnFiles) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP()
+            << "POSIX only: DOS paths under an emulator; the Windows table reads them as DOS does";
+    TempDir srv;
+    WriteBoard(srv.path + "/bbs", SampleBoardFiles());
+    std::string main = WriteDriveC(srv.path + "/dos", SampleBoardWithDataPath("C:\\BBS\\DATA\\"));
+    unlink((main + "/Data/LASTON.DAT").c_str());
+    RunResult run = RunProgram(main, {"1", "page"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "Runtime error 002 at open " + main +
+                           "/Data/Laston.Dat: No such file or directory.\r\n");
+    EXPECT_FALSE(FileExists(main + "/page"));
+
+    WriteFileBytes(main + "/Data/LASTON.DAT", SampleBoardFiles().laston);
+    run = RunProgram(main, {"1", "page"});
+    EXPECT_EQ(run.status, 0) << run.out;
+
+    // Without its data directory at all, it stops at its own drive's root.
+    std::filesystem::remove_all(main + "/Data");
+    run = RunProgram(main, {"1", "page"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "Runtime error 003 at open " + main +
+                           "/DATA/Laston.Dat: No such file or directory.\r\n");
+    RunOptions board;
+    board.program = TestBoardProgram();
+    run = RunProgram(main, {}, board);
+    EXPECT_NE(run.out.find("in the directory: " + main + "/DATA/"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(srv.path + "/bbs"), std::string::npos) << run.out;
 }
 
 TEST(DosBoard, MissingDirectoryIsThree) {

@@ -114,6 +114,18 @@ const HostileCase kCases[] = {
          EditStatus(s.board, [](StatusRecord& status) { status.dataPath = "DATA/\x1b[2J\x7f/"; });
      },
      3, "Runtime error 003 at open DATA/\\x1b[2J\\x7f/Laston.Dat: No such file or directory.\r\n"},
+    {"data path holding 8-bit controls, as bytes and as characters",
+     [](HostileRun& s) {
+         EditStatus(s.board, [](StatusRecord& status) {
+             status.dataPath =
+                 "DATA/\x9b"
+                 "2J\xC2\x9b"
+                 "2J/";
+         });
+     },
+     3,
+     "Runtime error 003 at open DATA/\\x9b2J\\xc2\\x9b2J/Laston.Dat: No such file or "
+     "directory.\r\n"},
     {"data path holding a NUL",
      [](HostileRun& s) {
          EditStatus(s.board, [](StatusRecord& status) {

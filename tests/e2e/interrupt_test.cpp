@@ -71,9 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{SIGALRM, 128 + SIGALRM, 1},
                     SignalCase{SIGVTALRM, 128 + SIGVTALRM, 1},
                     SignalCase{SIGPROF, 128 + SIGPROF, 1}, SignalCase{SIGXCPU, 128 + SIGXCPU, 1},
-                    SignalCase{SIGTERM, 128 + SIGTERM, 2}),
+                    SignalCase{SIGTERM, 128 + SIGTERM, 2},
+                    // The C library's own real-time signals, which its calls leave out.
+                    SignalCase{32, 128 + 32, 1}, SignalCase{33, 128 + 33, 1},
+                    SignalCase{64, 128 + 64, 1}),
     [](const testing::TestParamInfo<SignalCase>& info) {
-        return std::string(sigabbrev_np(info.param.signal)) +
+        const char* name = sigabbrev_np(info.param.signal);
+        return (name != nullptr ? std::string(name)
+                                : "signal" + std::to_string(info.param.signal)) +
                (info.param.count > 1 ? "_twice" : "");
     });
 

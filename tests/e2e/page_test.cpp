@@ -4,6 +4,7 @@
 #include "board_fixture.h"
 #include "golden.h"
 #include "page_lines.h"
+#include "reference_clock.h"
 #include "style/styles.h"
 
 namespace {
@@ -113,6 +114,46 @@ TEST(Clock, OneReadingInLocalTime) {
     std::string clock = PageLines(ReadFileBytes(temp.path + "/page"))[1];
     EXPECT_EQ(clock.substr(0, 17), "Time: 12:00:00 am");
     EXPECT_EQ(clock.substr(clock.find("Date: ")), "Date: 1/01/2000");
+}
+
+// The page's clock against the reference, this machine's C library, over the turn of 1970
+// and the year 1, in zones west and east of UTC, with daylight time north and south: the
+// same time and date, and before the year 1 the refusal, with the range in seconds.
+TEST(Clock, TheReferencesTimeOverTheTurnOf1970AndTheYear1) {
+    const char* kZones[] = {
+        "UTC0",        "EST5EDT,M3.2.0,M11.1.0",       "<+14>-14",
+        "<-0330>3:30", "AEST-10AEDT,M10.1.0,M4.1.0/3", "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"};
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    for (const std::string zone : kZones) {
+        std::int64_t year1 = ReferenceYearBegins(zone, 1);
+        std::int64_t year1970 = ReferenceYearBegins(zone, 1970);
+        std::int64_t year10000 = ReferenceYearBegins(zone, 10000);
+        std::string range = ": " + std::to_string(year1) + " to " + std::to_string(year10000 - 1) +
+                            " in this time zone";
+        constexpr std::int64_t kJuly1969 = -15854400, kHalfAYear = 181 * 86400;
+        for (std::int64_t instant : {std::int64_t{-1}, std::int64_t{0}, year1970 - 1, year1970,
+                                     kJuly1969, year1 - 1, year1, year1 + 1, year1 + kHalfAYear}) {
+            RunOptions options;
+            options.environment = {"TZ=" + zone, "SOURCE_DATE_EPOCH=" + std::to_string(instant)};
+            RunResult run = RunProgram(temp.path, {"4", "page"}, options);
+            ReferenceTime reference = ReferenceTimeAt(zone, instant);
+            SCOPED_TRACE(zone + " at " + std::to_string(instant));
+            if (reference.year < 1) {
+                EXPECT_EQ(run.status, 1);
+                EXPECT_NE(run.err.find("SOURCE_DATE_EPOCH must be a whole number of seconds since "
+                                       "1970-01-01 UTC, in the local years 1 to 9999" +
+                                       range),
+                          std::string::npos)
+                    << run.err;
+                continue;
+            }
+            ASSERT_EQ(run.status, 0) << run.err << run.out;
+            std::string clock = PageLines(ReadFileBytes(temp.path + "/page"))[1];
+            EXPECT_EQ(clock.substr(0, 17), reference.time);
+            EXPECT_EQ(clock.substr(clock.find("Date: ")), reference.date);
+        }
+    }
 }
 
 }  // namespace

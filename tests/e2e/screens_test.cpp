@@ -27,8 +27,9 @@ TEST(UsageScreen, BadCommandLinesShowItAndExitOne) {
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_FALSE(FileExists(temp.path + "/a")) << shown;
         // The board's screen ends where the help is, as this host types it.
-        std::string help = TestingWindowsProgram() ? "Type vantle /? for help.\n"
-                                                   : "Type vantle --help for help.\n";
+        std::string help =
+            InProgramLines(TestingWindowsProgram() ? "Type vantle /? for help.\n"
+                                                   : "Type vantle --help for help.\n");
         ASSERT_GE(run.err.size(), help.size()) << shown;
         EXPECT_EQ(run.err.substr(run.err.size() - help.size()), help) << shown;
     }
@@ -41,15 +42,17 @@ TEST(Help, OnStandardOutputWrittenForTheHost) {
     bool windows = TestingWindowsProgram();
     std::vector<std::string> asks = {"--help", "-h"};
     if (windows) asks.push_back("/?");
-    std::string usage = windows ? "Usage: vantle.exe CODE BULLETIN\n" : "Usage: vantle CODE BULLETIN\n";
+    std::string usage =
+        windows ? "Usage: vantle.exe CODE BULLETIN\n" : "Usage: vantle CODE BULLETIN\n";
     std::string example =
         windows ? "\n  cd /d C:\\BBS && C:\\BBS\\vantle\\vantle.exe 1 AFILES\\VANTLE.ANS\n"
                 : "\n  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS\n";
     for (const std::string& help : asks) {
         RunResult run = RunProgram(temp.path, {help});
         EXPECT_EQ(run.status, 0) << help;
-        EXPECT_EQ(run.out.rfind(usage, 0), 0u) << help << ":\n" << run.out;
-        EXPECT_NE(run.out.find(example), std::string::npos) << help << ":\n" << run.out;
+        EXPECT_EQ(run.out.rfind(InProgramLines(usage), 0), 0u) << help << ":\n" << run.out;
+        EXPECT_NE(run.out.find(InProgramLines(example)), std::string::npos) << help << ":\n"
+                                                                            << run.out;
         EXPECT_EQ(run.out.find(kUsageLine), std::string::npos) << help;
         EXPECT_EQ(run.err, "") << help;
     }
@@ -70,8 +73,8 @@ TEST(UsageScreen, ExampleLineNamesTheProgramsDirectory) {
     directory =
         directory.substr(0, directory.size() - std::min(directory.size(), fileName.size() + 1));
     RunResult run = RunProgram(temp.path, {"1"});
-    EXPECT_NE(run.err.find("\n" + directory + "> Vantle 1 " + directory + separator + "Afiles" +
-                           separator + "Vantle.ANS\n"),
+    EXPECT_NE(run.err.find(InProgramLines("\n" + directory + "> Vantle 1 " + directory + separator +
+                                          "Afiles" + separator + "Vantle.ANS\n")),
               std::string::npos)
         << run.err;
 }
@@ -80,7 +83,7 @@ TEST(Version, OneLineOnStandardOutput) {
     TempDir temp;
     RunResult run = RunProgram(temp.path, {"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "vantle " VANTLE_VERSION_FOR_TESTS "\n");
+    EXPECT_EQ(run.out, InProgramLines("vantle " VANTLE_VERSION_FOR_TESTS "\n"));
     EXPECT_EQ(run.err, "");
 }
 
@@ -322,6 +325,67 @@ TEST(Clock, MalformedSourceDateEpochIsRefused) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("SOURCE_DATE_EPOCH"), std::string::npos);
     EXPECT_FALSE(FileExists(temp.path + "/page"));
+}
+
+// Everything either program writes ends its lines as the host does: in CR LF on Windows,
+// whose programs take a line feed alone for no line end; elsewhere in LF, but for the
+// report line, whose CR LF is the board's own.
+struct LineEndCase {
+    const char* what;
+    bool boardProgram;
+    std::function<void(const std::string& board)> prepare;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+};
+
+const LineEndCase kLineEndCases[] = {
+    {"the usage screen", false, [](const std::string&) {}, {"5", "page"}, kFixedClock},
+    {"the help", false, [](const std::string&) {}, {"--help"}, kFixedClock},
+    {"the version", false, [](const std::string&) {}, {"--version"}, kFixedClock},
+    {"the notice and report for a Status.Dat that cannot be opened",
+     false,
+     StatusDatIsADirectory,
+     {"1", "page"},
+     kFixedClock},
+    {"the report of a failed run",
+     false,
+     [](const std::string& board) { unlink((board + "/DATA/Zlog.Dat").c_str()); },
+     {"1", "page"},
+     kFixedClock},
+    {"a clock that is refused",
+     false,
+     [](const std::string&) {},
+     {"1", "page"},
+     {"SOURCE_DATE_EPOCH=yesterday"}},
+    {"vantle-board's report", true, [](const std::string&) {}, {}, kFixedClock},
+    {"vantle-board's usage", true, [](const std::string&) {}, {"-x"}, kFixedClock},
+    {"vantle-board's version", true, [](const std::string&) {}, {"--version"}, kFixedClock},
+    {"vantle-board's failure", true, [](const std::string&) {}, {"gone"}, kFixedClock},
+};
+
+TEST(LineEnds, EveryLineEndsAsTheHostEndsLines) {
+    bool windows = TestingWindowsProgram();
+    for (const LineEndCase& c : kLineEndCases) {
+        TempDir temp;
+        WriteBoard(temp.path, SampleBoardFiles());
+        c.prepare(temp.path);
+        RunOptions options;
+        if (c.boardProgram) options.program = TestBoardProgram();
+        options.environment = c.environment;
+        RunResult run = RunProgram(temp.path, c.arguments, options);
+        ASSERT_FALSE(run.out.empty() && run.err.empty()) << c.what;
+        for (const std::string& text : {run.out, run.err}) {
+            if (text.empty()) continue;
+            EXPECT_EQ(text.back(), '\n') << c.what << ": a line left without its end";
+            for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+                 start = end + 1) {
+                std::string line = text.substr(start, end - start);
+                bool crlf = !line.empty() && line.back() == '\r';
+                bool report = line.rfind("Runtime error ", 0) == 0;
+                EXPECT_EQ(crlf, windows || report) << c.what << ": '" << line << "'";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include "board_fixture.h"
 #include "golden.h"
+#include "page_lines.h"
+#include "reference_clock.h"
 #include "windows_program.h"
 
 namespace {
@@ -141,6 +143,19 @@ const ZoneCase kZoneCases[] = {
     {"TZ=XST3XDT,59,300", "SOURCE_DATE_EPOCH=1709175600", 0},
     {"TZ=XST3XDT,59,300", "SOURCE_DATE_EPOCH=1709172000", 0},
     {"TZ=XST3XDT2,0/0,J365/25", "SOURCE_DATE_EPOCH=1719835200", 0},
+    // The turn of 1970, and daylight time before it, north and south.
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-1", 0},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-15854400", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=-39601", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=-15854400", 0},
+    // The first second of the year 1, and the one before, in zones west and east.
+    {"TZ=UTC", "SOURCE_DATE_EPOCH=-62135596800", 0},
+    {"TZ=UTC", "SOURCE_DATE_EPOCH=-62135596801", 1},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-62135578800", 0},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-62135578801", 1},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=-62135636400", 0},
+    {"TZ=AEST-10AEDT,M10.1.0,M4.1.0/3", "SOURCE_DATE_EPOCH=-62135636401", 1},
+    {"TZ=EST5EDT,M3.2.0,M11.1.0", "SOURCE_DATE_EPOCH=-62119915200", 0},
 };
 
 TEST_F(WindowsProgram, TimeInAZoneIsTheLinuxProgramsTime) {
@@ -242,6 +257,69 @@ TEST_F(WindowsProgram, WithoutTZTheSystemZoneIsShown) {
     EXPECT_EQ(ReadFileBytes(Path("VANTLE.ANS")), ReadFileBytes(Path("LINUX.ANS")));
 }
 
+// Wine takes its zone from the TZ it starts with; the helper then takes TZ away from the
+// program, which gets Windows' zone. The clock line at the instant, or the run's status.
+struct WindowsZoneRun {
+    int status = -1;
+    std::string time, date, err;
+};
+
+WindowsZoneRun RunInWindowsZone(const std::string& board, const std::string& unixZone,
+                                const std::string& epoch) {
+    RunOptions options;
+    options.program = TestHelper();
+    options.environment = {"TZ=" + unixZone};
+    if (!epoch.empty()) options.environment.push_back("SOURCE_DATE_EPOCH=" + epoch);
+    RunResult run = RunProgram(
+        board, {"without-tz", AsProgramSeesIt(TestProgram()), "4", "VANTLE.ANS"}, options);
+    WindowsZoneRun result{run.status, "", "", run.err + run.out};
+    if (run.status != 0) return result;
+    std::string clock = PageLines(ReadFileBytes(board + "/VANTLE.ANS"))[1];
+    result.time = clock.substr(0, 17);
+    result.date = clock.substr(clock.find("Date: "));
+    return result;
+}
+
+// Wine keeps no key and no years for Lord Howe Island's zone, whose daylight time is half
+// an hour; the run takes the rules Windows has for now, and never shows a zero date.
+TEST_F(WindowsProgram, AZoneWindowsKeepsNoYearsForHasTheRulesOfNow) {
+    // Standard time, where Wine's rules are the zone's own.
+    WindowsZoneRun run = RunInWindowsZone(board.path, "Australia/Lord_Howe", "1719835200");
+    ReferenceTime reference = ReferenceTimeAt("Australia/Lord_Howe", 1719835200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.time, reference.time);
+    EXPECT_EQ(run.date, reference.date);
+
+    std::int64_t before = std::time(nullptr);
+    run = RunInWindowsZone(board.path, "Australia/Lord_Howe", "");
+    std::int64_t after = std::time(nullptr);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.date, "Date: 0/00/0");
+    EXPECT_TRUE(run.date == ReferenceTimeAt("Australia/Lord_Howe", before).date ||
+                run.date == ReferenceTimeAt("Australia/Lord_Howe", after).date)
+        << run.date;
+}
+
+// Windows' time begins in 1601; before it, and as far back as the year 1, its zone keeps
+// the earliest rules Windows has for it, Central Europe's here.
+TEST_F(WindowsProgram, WindowsOwnZoneKeepsItsEarliestRulesBackToTheYear1) {
+    const std::string rules = "CET-1CEST,M3.5.0,M10.5.0/3";
+    std::int64_t year1 = ReferenceYearBegins(rules, 1);
+    for (std::int64_t instant : {std::int64_t{-1}, std::int64_t{-15854400}, year1,
+                                 year1 + 181 * 86400 + 43200, std::int64_t{1719835200}}) {
+        WindowsZoneRun run = RunInWindowsZone(board.path, "Europe/Berlin", std::to_string(instant));
+        ReferenceTime reference = ReferenceTimeAt(rules, instant);
+        ASSERT_EQ(run.status, 0) << instant << ": " << run.err;
+        EXPECT_EQ(run.time, reference.time) << instant;
+        EXPECT_EQ(run.date, reference.date) << instant;
+    }
+    WindowsZoneRun before =
+        RunInWindowsZone(board.path, "Europe/Berlin", std::to_string(year1 - 1));
+    EXPECT_EQ(before.status, 1);
+    EXPECT_NE(before.err.find(": " + std::to_string(year1) + " to "), std::string::npos)
+        << before.err;
+}
+
 TEST_F(WindowsProgram, AReaderThatLetsGoWhileTheRunWaitsIsWaitedFor) {
     WriteFileBytes(Path("VANTLE.ANS"), kOldPage);
     Reader reader(board.path, "VANTLE.ANS", "read");
@@ -328,8 +406,8 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
           "\\\\.\\PhysicalDrive0", "\\\\.\\C:", "\\\\?\\C:", "\\\\?\\GLOBALROOT\\Device\\Null"}) {
         RunResult run = RunProgram(board.path, {"4", name});
         EXPECT_EQ(run.status, 5) << name;
-        EXPECT_EQ(run.out,
-                  std::string("Runtime error 005 at create ") + name + ": names a device.\r\n");
+        EXPECT_EQ(run.out, Reported(std::string("Runtime error 005 at create ") + name +
+                                    ": names a device.\r\n"));
         EXPECT_EQ(Entries(), kBoard) << name;
         EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{}) << name;
     }
@@ -518,17 +596,17 @@ TEST_F(WindowsProgram, AMappingThatRefusesTheResizeLeavesTheOldPageWhole) {
 }
 
 // vantle-board shows the host's path as text: code page 437's a-umlaut as the character
-// it is, and, there and in the board's own text, a backslash that could be taken for an
-// escape doubled. Wine's console is not
+// it is, and, there and in the board's own text, every backslash doubled. Wine's console is not
 // one here, so the bytes are UTF-8; a console gets them as its own characters.
 TEST_F(WindowsProgram, TheBoardReportShowsTheHostPathAsText) {
     EditStatus(board.path, [](StatusRecord& status) { status.dataPath = "Br\x84tt\\xfer\\"; });
     RunOptions inspector;
     inspector.program = TestBoardProgram();
     RunResult report = RunProgram(board.path, {}, inspector);
-    EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4tt\\\\xfer\\\"\n"), std::string::npos)
+    EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4tt\\\\xfer\\\\\"\r\n"),
+              std::string::npos)
         << report.out;
-    EXPECT_NE(report.out.find("dataPath     \"Br\\x84tt\\\\xfer\\\""), std::string::npos)
+    EXPECT_NE(report.out.find("dataPath     \"Br\\x84tt\\\\xfer\\\\\""), std::string::npos)
         << report.out;
 }
 
@@ -565,9 +643,9 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
     RunResult run = RunProgram(board.path, {"4", "AFILES\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out,
-              "Runtime error 005 at create AFILES\\VANTLE.ANS: this run is an elevated "
-              "administrator, and another user can change the bulletin's directory; run it "
-              "as the board's own user.\r\n");
+              Reported("Runtime error 005 at create AFILES\\VANTLE.ANS: this run is an elevated "
+                       "administrator, and another user can change the bulletin's directory; "
+                       "run it as the board's own user.\r\n"));
     EXPECT_EQ(DirectoryEntries(Path("AFILES")), std::vector<std::string>{});
 
     // A link another user put there is theirs to aim anywhere: it is never followed.
@@ -588,19 +666,21 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
     run = RunProgram(board.path, {"4", "PUB\\SUB\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.out,
-              "Runtime error 005 at create PUB\\SUB\\VANTLE.ANS: this run is an elevated "
-              "administrator, and another user can change " +
-                  onWindows(Path("PUB")) +
-                  " on the way to the bulletin's directory; run it as the board's own user.\r\n");
+              Reported("Runtime error 005 at create PUB\\SUB\\VANTLE.ANS: this run is an elevated "
+                       "administrator, and another user can change " +
+                       onWindows(Path("PUB")) +
+                       " on the way to the bulletin's directory; run it as the board's own "
+                       "user.\r\n"));
     MakeDirectory(elsewhere.path + "/open");
     MakeDirectory(elsewhere.path + "/open/inner");
     ASSERT_EQ(chmod((elsewhere.path + "/open").c_str(), 0777), 0);
     ASSERT_EQ(symlink((elsewhere.path + "/open/inner").c_str(), Path("LINKED").c_str()), 0);
     run = RunProgram(board.path, {"4", "LINKED\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
-    EXPECT_NE(run.out.find("another user can change " + onWindows(elsewhere.path + "/open") +
-                           " on the way to the bulletin's directory"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find(Reported("another user can change " + onWindows(elsewhere.path + "/open") +
+                              " on the way to the bulletin's directory")),
+        std::string::npos)
         << run.out;
     EXPECT_EQ(DirectoryEntries(elsewhere.path + "/open/inner"), std::vector<std::string>{});
     std::string dataPath;
@@ -610,10 +690,10 @@ TEST_F(WindowsProgram, ARunWithEveryRightUsesNoDirectoryOthersCanChange) {
     });
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5);
-    EXPECT_NE(run.out.find("at open PUB\\SUB\\Laston.Dat: this run is an elevated administrator, "
-                           "and another user can change " +
-                           onWindows(Path("PUB")) +
-                           " on the way to the directory of PUB\\SUB\\Laston.Dat"),
+    EXPECT_NE(run.out.find(Reported("at open PUB\\SUB\\Laston.Dat: this run is an elevated "
+                                    "administrator, and another user can change " +
+                                    onWindows(Path("PUB")) +
+                                    " on the way to the directory of PUB\\SUB\\Laston.Dat")),
               std::string::npos)
         << run.out;
     EditStatus(board.path, [&](StatusRecord& status) { status.dataPath = dataPath; });
@@ -693,8 +773,9 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
                   0);
     run = RunProgram(inOpen, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5) << run.out;
-    EXPECT_NE(run.out.find("at open ..\\Laston.Dat: this run is an elevated administrator"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find(Reported("at open ..\\Laston.Dat: this run is an elevated administrator")),
+        std::string::npos)
         << run.out;
     WriteBoard(open + "/other", SampleBoardFiles());
     ASSERT_EQ(symlink((open + "/other/DATA").c_str(), Path("LINKED").c_str()), 0);
@@ -717,8 +798,45 @@ TEST_F(WindowsProgram, ARunWithEveryRightLooksAtTheDirectoryOfEachFileWhereverIt
     ASSERT_EQ(symlink((deep + "/DATA").c_str(), Path("LINKED").c_str()), 0);
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 5) << run.out;
-    EXPECT_NE(run.out.find("the file LINKED\\Laston.Dat leads to has no name"), std::string::npos)
+    EXPECT_NE(run.out.find(Reported("the file LINKED\\Laston.Dat leads to has no name")),
+              std::string::npos)
         << run.out;
+}
+
+// A board cannot show a stream inside a file, and Status.Dat::$DATA is the board's file.
+TEST_F(WindowsProgram, AStreamOfAFileIsNoBulletin) {
+    std::vector<std::string> before = Entries();
+    for (const char* name : {"VANTLE.ANS:x", "Status.Dat::$DATA", "AFILES\\V.ANS:s:$DATA"}) {
+        RunResult run = RunProgram(board.path, {"4", name});
+        EXPECT_EQ(run.status, 5) << name;
+        EXPECT_EQ(run.out, Reported(std::string("Runtime error 005 at create ") + name +
+                                    ": names a stream inside a file, which a board cannot "
+                                    "show.\r\n"));
+    }
+    EXPECT_EQ(Entries(), before);
+}
+
+// What the run says in these cases is their real cause, whoever runs it (a run under Wine
+// as root has every right): a device's name as a directory is a missing path, and a name
+// too long to be named says so, with its length.
+TEST_F(WindowsProgram, TheWordsOfARunWithEveryRightAreTrue) {
+    MakeDirectory(Path("AFILES"));
+    RunResult run = RunProgram(board.path, {"4", "AFILES\\NUL\\V.ANS"});
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_EQ(run.out.find("another user can change"), std::string::npos) << run.out;
+    std::string deep = "AFILES";
+    while (deep.size() < 280) {
+        deep += "\\" + std::string(40, 'd');
+        std::string onDisk = deep;
+        std::replace(onDisk.begin(), onDisk.end(), '\\', '/');
+        MakeDirectory(Path(onDisk));
+    }
+    std::string name = deep + "\\VANTLE.ANS";
+    run = RunProgram(board.path, {"4", name});
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.out.find(" characters long, too long for the system to name"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("More data"), std::string::npos) << run.out;
 }
 
 // A link to a name that Windows opens as a device would write the modem, or nothing.
@@ -740,13 +858,14 @@ TEST_F(WindowsProgram, ALinkToTheNameOfADeviceIsRefused) {
 TEST_F(WindowsProgram, ADriveThatDoesNotExistIsAMissingPath) {
     RunResult run = RunProgram(board.path, {"4", "Q:\\VANTLE.ANS"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, WithSystemMessages("Runtime error 003 at create Q:\\VANTLE.ANS: {3}.\r\n"));
+    EXPECT_EQ(run.out,
+              WithSystemMessages(Reported("Runtime error 003 at create Q:\\VANTLE.ANS: {3}.\r\n")));
 
     EditStatus(board.path, [](StatusRecord& status) { status.dataPath = "Q:\\BBS\\DATA\\"; });
     run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out,
-              WithSystemMessages("Runtime error 003 at open Q:\\BBS\\DATA\\Laston.Dat: {3}.\r\n"));
+    EXPECT_EQ(run.out, WithSystemMessages(Reported(
+                           "Runtime error 003 at open Q:\\BBS\\DATA\\Laston.Dat: {3}.\r\n")));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA", "Status.Dat"}));
 }
 
@@ -778,8 +897,9 @@ TEST_F(WindowsProgram, ABoardInADirectoryWithAUnicodeName) {
     inspector.program = TestBoardProgram();
     RunResult report = RunProgram(directory, {}, inspector);
     EXPECT_EQ(report.status, 0);
-    EXPECT_EQ(report.out.rfind(
-                  "What vantle reads from the board in " + AsProgramSeesIt(directory) + "\n", 0),
+    EXPECT_EQ(report.out.rfind("What vantle reads from the board in " +
+                                   Reported(AsProgramSeesIt(directory)) + "\r\n",
+                               0),
               0u)
         << report.out;
 }
@@ -825,8 +945,8 @@ TEST_F(WindowsProgram, AMissingFileOnAFullPathIsNamedAsStored) {
     std::remove(Path("DATA/Zlog.Dat").c_str());
     RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out,
-              WithSystemMessages("Runtime error 002 at open " + data + "Zlog.Dat: {2}.\r\n"));
+    EXPECT_EQ(run.out, WithSystemMessages(
+                           Reported("Runtime error 002 at open " + data + "Zlog.Dat: {2}.\r\n")));
 }
 
 }  // namespace

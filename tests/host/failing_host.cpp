@@ -87,6 +87,11 @@ Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size
     return base->writeAt(file, offset, bytes, count, wrote);
 }
 
+Status WaitForRoom(HostFile file, unsigned milliseconds) {
+    if (std::optional<Status> status = Failing(Call::WaitForRoom)) return *status;
+    return base->waitForRoom(file, milliseconds);
+}
+
 Status Reserve(HostFile file, std::uint64_t length) {
     if (std::optional<Status> status = Failing(Call::Reserve)) return *status;
     return base->reserve(file, length);
@@ -169,10 +174,10 @@ HostCalls failing;
 
 const char* NameOf(Call call) {
     static const char* const kNames[] = {
-        "locate",  "openForReading", "openExisting", "openStream", "createBeside",
-        "carryAccess", "readAt",     "write",        "writeAt",    "reserve",
-        "setSize", "sync",           "close",        "putInPlace", "syncDirectory",
-        "syncFileSystem", "removeUnheld", "removePending", "becomeUser"};
+        "locate",         "openForReading", "openExisting",  "openStream", "createBeside",
+        "carryAccess",    "readAt",         "write",         "writeAt",    "reserve",
+        "setSize",        "sync",           "close",         "putInPlace", "syncDirectory",
+        "syncFileSystem", "removeUnheld",   "removePending", "becomeUser", "waitForRoom"};
     return kNames[static_cast<int>(call)];
 }
 
@@ -198,6 +203,7 @@ const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
         .readAt = ReadAt,
         .write = Write,
         .writeAt = WriteAt,
+        .waitForRoom = WaitForRoom,
         .reserve = Reserve,
         .setSize = SetSize,
         .sizeLimit = SizeLimit,

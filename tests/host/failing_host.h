@@ -29,6 +29,7 @@ enum class Call {
     RemoveUnheld,
     RemovePending,
     BecomeUser,
+    WaitForRoom,
 };
 
 const char* NameOf(Call call);

@@ -38,6 +38,7 @@ struct FakeDisk {
     Outcome directorySync = Outcome::Done;
     Outcome fileSystemSync = Outcome::Done;
     std::optional<std::uint64_t> sizeLimit;
+    bool streamFull = false;
     std::uint64_t nextNumber = 1;
     std::uint64_t bits = 0x5eed;
 };
@@ -261,6 +262,10 @@ void Store(const Node& node, std::uint64_t offset, const char* bytes, std::size_
 
 Status Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
     OpenFile& open = openFiles.at(file);
+    if (open.node->kind == FileKind::Stream && disk.streamFull) {
+        wrote = 0;
+        return Fails(Outcome::WouldBlock);
+    }
     Store(open.node, open.at, bytes, count);
     open.at += count;
     wrote = count;
@@ -272,6 +277,11 @@ Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size
     Store(openFiles.at(file).node, offset, bytes, count);
     wrote = count;
     return {};
+}
+
+// A stream the fake says is full takes nothing, and has room again only when a test lets it.
+Status WaitForRoom(HostFile, unsigned) {
+    return Fails(disk.streamFull ? Outcome::WouldBlock : Outcome::Done);
 }
 
 // The fake's disk never fills: a test makes it full through the failing calls.
@@ -390,6 +400,7 @@ HostCalls MakeCalls(const HostFacts& facts) {
         .readAt = ReadAt,
         .write = Write,
         .writeAt = WriteAt,
+        .waitForRoom = WaitForRoom,
         .reserve = Reserve,
         .setSize = SetSize,
         .sizeLimit = SizeLimit,
@@ -501,6 +512,8 @@ void FakeSyncs(Outcome directory, Outcome fileSystem) {
 }
 
 void FakeSizeLimit(std::optional<std::uint64_t> limit) { disk.sizeLimit = limit; }
+
+void FakeStreamFull(bool full) { disk.streamFull = full; }
 
 const HostCalls& FakeHostCalls() {
     return disk.system == FakeSystem::Dos ? kDosCalls : kPosixCalls;

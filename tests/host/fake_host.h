@@ -56,6 +56,8 @@ void FakeHeld(const std::string& name);
 void FakeSyncs(Outcome directory, Outcome fileSystem = Outcome::Done);
 // The file-size limit, if any.
 void FakeSizeLimit(std::optional<std::uint64_t> limit);
+// Whether streams take nothing, as a pipe whose reader stopped.
+void FakeStreamFull(bool full);
 
 // How many files the fake has open, to show that the rules let go of every one.
 std::size_t FakeOpenFiles();

@@ -3,8 +3,10 @@
 // open anything but become no one). Each row fails if its rule is switched off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "failing_host.h"
 #include "fake_host.h"
 #include "host/board_files.h"
 #include "host/bulletin_file.h"
@@ -396,6 +398,24 @@ TEST_F(Rules, APagePastTheSizeLimitIsNeverBegunInPlace) {
     EXPECT_EQ(LocationOf(failure), "write VANTLE.ANS: File too large");
     EXPECT_EQ(failure->number, ErrorNumber::DiskFull);
     EXPECT_EQ(FakeBytes("/board/VANTLE.ANS"), kOld);
+}
+
+// A pipe whose reader takes nothing never holds the run: it waits ten seconds from the last
+// byte taken, and then ends and says so.
+TEST_F(Rules, AStreamThatTakesNothingEndsTheRunAfterTenSeconds) {
+    FakeFile("/board/pipe", "", FileKind::Stream);
+    FakeStreamFull(true);
+    FaultPlan plan;
+    UseHostCalls(&FailingHostCalls(FakeHostCalls(), plan));
+    std::optional<Failure> failure = Commit("pipe");
+    UseHostCalls(&FakeHostCalls());
+    EXPECT_EQ(LocationOf(failure),
+              "write pipe: took nothing for 10 seconds, so the rest of the page is not written");
+    EXPECT_EQ(failure->number, ErrorNumber::GeneralFailure);
+    EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::WaitForRoom), 100);
+    FakeStreamFull(false);
+    EXPECT_FALSE(Commit("pipe"));
+    EXPECT_EQ(FakeBytes("/board/pipe"), kNew);
 }
 
 // New files that runs ended by force left are removed by the next run; one that a run

@@ -18,8 +18,11 @@ if [ -z "$suffix" ]; then
     cmp -s "$prefix/share/doc/vantle/README.md" "$(dirname "$0")/../../README.md" ||
         fail "share/doc/vantle/README.md is not the README"
 fi
-[ "$("${emulator[@]}" "$prefix/bin/vantle$suffix" --version)" = "vantle $version" ] || fail "vantle --version"
-[ "$("${emulator[@]}" "$prefix/bin/vantle-board$suffix" --version)" = "vantle-board $version" ] ||
+# Windows ends each line in CR LF, of which the shell takes off the LF.
+end=""
+[ "$suffix" = .exe ] && end=$'\r'
+[ "$("${emulator[@]}" "$prefix/bin/vantle$suffix" --version)" = "vantle $version$end" ] || fail "vantle --version"
+[ "$("${emulator[@]}" "$prefix/bin/vantle-board$suffix" --version)" = "vantle-board $version$end" ] ||
     fail "vantle-board --version"
 for page in vantle vantle-board; do
     grep -q "^\.TH [A-Z-]* 1 [0-9-]* \"vantle $version\"" "$prefix/share/man/man1/$page.1" ||

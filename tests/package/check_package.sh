@@ -22,19 +22,28 @@ if [ ${#need[@]} -gt 0 ]; then
         fail "could not install ${need[*]}"
 fi
 
-umask 022  # the modes of the package's directories are those of the build's
+# The first packing as most build machines have it: umask 022, in UTC. The second, further
+# down, has neither, and must give the same bytes.
+umask 022
+export TZ=UTC
 version=$(sed -n 's/^project(vantle VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 package=build/package/vantle_${version}_$(dpkg --print-architecture).deb
 rm -f build/package/vantle_* build/package/vantle-*
 cmake --workflow --preset package >/dev/null
 [ -f "$package" ] || fail "cmake --workflow --preset package made no $package"
 
-# Errors and warnings fail; of the notes, those on hardening do too, since it is asked for.
-report=$(lintian --fail-on error,warning --display-info "$package" 2>/dev/null) ||
-    fail "lintian rejects $package:
+# lintian says nothing at all of a package, not even a note; one on hardening is named,
+# since hardening is asked for.
+lint() {  # PACKAGE WHICH
+    local report
+    report=$(lintian --fail-on error,warning --display-info "$1" 2>/dev/null) ||
+        fail "lintian rejects $2:
 $report"
-[ -z "$report" ] || echo "$report"
-! grep -q hardening- <<<"$report" || fail "the programs are not built hardened"
+    ! grep -q hardening- <<<"$report" || fail "the programs of $2 are not built hardened"
+    [ -z "$report" ] || fail "lintian has notes on $2:
+$report"
+}
+lint "$package" "$package"
 
 expected='drwxr-xr-x ./usr/
 drwxr-xr-x ./usr/bin/
@@ -89,17 +98,20 @@ done
 bash tests/units/check_units.sh build/package
 echo "package test: $package passes lintian and holds what it should"
 
-# The same commit packed again from nothing gives the very same bytes, without the caller
-# setting SOURCE_DATE_EPOCH; the ports' packages too.
+# The same commit packed again from nothing, without the caller setting SOURCE_DATE_EPOCH,
+# under umask 002 and nine hours east of UTC, gives the very same bytes: the .debs, the
+# zip and the programs. The zone is spelt the POSIX way, which needs no tzdata.
 kept=$(mktemp -d)
 cp build/package/vantle_* build/package/vantle-* "$kept/" 2>/dev/null || true
 rm -rf build/package
-(unset SOURCE_DATE_EPOCH; cmake --workflow --preset package >/dev/null)
+(umask 002; export TZ=JST-9; unset SOURCE_DATE_EPOCH; cmake --workflow --preset package >/dev/null)
+lint "$package" "$package packed under umask 002 in UTC+9"
 for first in "$kept"/*; do
-    cmp -s "$first" "build/package/${first##*/}" || fail "two packings of one commit differ: ${first##*/}"
+    cmp -s "$first" "build/package/${first##*/}" ||
+        fail "packed under umask 022 in UTC and under umask 002 in UTC+9, one commit differs: ${first##*/}"
 done
 rm -rf "$kept"
-echo "package test: packed twice, the same bytes"
+echo "package test: packed under umask 022 in UTC and under umask 002 in UTC+9, the same bytes"
 
 # A machine without dpkg-dev or file is told so in one line before anything is built, and
 # gets no package without Depends. Every other program is where it was.
@@ -121,8 +133,7 @@ echo "package test: a build without dpkg-shlibdeps and file stops, saying so in 
 # Windows .zip: the same files, and programs that write the sample board's page.
 arm64=build/package/vantle_${version}_arm64.deb
 if [ -f "$arm64" ]; then
-    report=$(lintian --fail-on error,warning "$arm64" 2>/dev/null) || fail "lintian rejects $arm64:
-$report"
+    lint "$arm64" "$arm64"
     actual=$(dpkg-deb -c "$arm64" | awk '{print $1, $6}' | LC_ALL=C sort -k2)
     [ "$actual" = "$expected" ] || fail "the arm64 package's files are not the amd64 one's"
     [ "$(dpkg-deb -f "$arm64" Architecture)" = arm64 ] || fail "$arm64 is not for arm64"
@@ -143,5 +154,12 @@ if [ -f "$zip" ]; then
     listed=$(unzip -Z1 "$zip" | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
     [ "$listed" = "LICENSE README.md vantle-board.exe vantle-board.html vantle.exe vantle.html " ] ||
         fail "the Windows .zip holds $listed"
-    echo "package test: $zip holds the programs, the README, the licence and the HTML pages"
+    # DOS times carry no zone: every entry's is the .deb's time in UTC, to its two seconds.
+    stamp=$(dpkg-deb --fsys-tarfile "$package" | tar -tv --full-time | awk 'NR == 1 { print $4, $5 }')
+    stamp=$(date -u -d "$stamp" +%s)
+    times=$(LC_ALL=C unzip -Zv "$zip" | sed -n 's|^ *file last modified on (DOS date/time): *||p' |
+            awk '{ print $3, $2, $1, $4 }' | sort -u)
+    [ "$(wc -l <<<"$times")" = 1 ] && [ "$(date -u -d "$times" +%s)" = $((stamp / 2 * 2)) ] ||
+        fail "the Windows .zip's times are not the .deb's in UTC ($(date -u -d "@$stamp")): $times"
+    echo "package test: $zip holds the programs, the README, the licence and the HTML pages, dated in UTC"
 fi

@@ -162,6 +162,19 @@ std::string AsProgramSeesIt(const std::string& path) {
     return windows;
 }
 
+std::string InProgramLines(const std::string& text) {
+    if (!TestingWindowsProgram()) return text;
+    std::string lines;
+    for (char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return lines;
+}
+
+std::string Reported(const std::string& text) {
+    std::string reported;
+    for (char c : text) reported += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return reported;
+}
+
 namespace {
 
 struct Command {
@@ -193,6 +206,27 @@ Command CommandFor(const std::vector<std::string>& arguments, const RunOptions& 
     if (!options.emulator.empty() && TestingWindowsProgram()) command.envp.push_back(utf8);
     command.envp.push_back(nullptr);
     return command;
+}
+
+// Wine itself, or the build's script that runs a program under it.
+bool IsWine(const char* program) {
+    std::string name = std::filesystem::path(program).filename().string();
+    return name.find("wine") != std::string::npos;
+}
+
+bool IsNativeProgram(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    char magic[4] = {};
+    return file.read(magic, sizeof magic) && std::string(magic, 4) ==
+                                                 "\x7f"
+                                                 "ELF";
+}
+
+void RefuseNativeProgramsUnderWine(const Command& command) {
+    for (std::size_t at = 0; at + 1 < command.argv.size() && command.argv[at + 1] != nullptr; ++at)
+        if (IsWine(command.argv[at]) && IsNativeProgram(command.argv[at + 1]))
+            throw std::runtime_error(std::string("refused to start the native program ") +
+                                     command.argv[at + 1] + " through " + command.argv[at]);
 }
 
 // Setting up the child's own process (user, limits, odd descriptors) needs a forked child;
@@ -347,6 +381,7 @@ StartedRun StartProgram(const std::string& directory, const std::vector<std::str
                                           std::to_string(out.st_ino));
     }
     Command command = CommandFor(arguments, withJournal);
+    RefuseNativeProgramsUnderWine(command);
     std::string terminal;
     int master = options.stderrIsTerminal ? OpenTerminal(terminal) : -1;
     pid_t child = NeedsFork(options) ? Fork(directory, command, outPath, errPath, options, terminal)

@@ -72,6 +72,12 @@ bool TestingWindowsProgram();
 // A path of this machine as the program under test names it: Wine's drive Z: is "/".
 std::string AsProgramSeesIt(const std::string& path);
 
+// Text whose lines end in LF as the program under test writes it: with CR LF on Windows.
+std::string InProgramLines(const std::string& text);
+
+// A text without control bytes as reports show it: every backslash written twice.
+std::string Reported(const std::string& text);
+
 struct RunOptions {
     std::string program = TestProgram();  // or TestBoardProgram()
     // What runs the program; empty: it runs by itself. It is given the test's own WINE* and
@@ -101,7 +107,9 @@ TracedRun UnderStrace(const std::vector<std::string>& trace,
 int TracedProgramOf(int tracer);
 
 // Runs the built program (vantle unless the options say) in `directory` with
-// `arguments`, standard input closed.
+// `arguments`, standard input closed. A command that would start a native (ELF) program
+// through Wine, however it is wrapped, is refused with an exception before it starts: such
+// a run tests nothing of the Windows program, and fails now and then as if it were one.
 RunResult RunProgram(const std::string& directory, const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -14,6 +15,56 @@
 User Nobody() {
     const passwd* entry = getpwnam("nobody");
     return entry != nullptr ? User{entry->pw_uid, entry->pw_gid} : User{};
+}
+
+namespace {
+
+// A name no other test run is using: the test's process and a count.
+std::string FreshName(const char* kind) {
+    static int made = 0;
+    return std::string("vt") + kind + std::to_string(getpid() % 100000) + "x" +
+           std::to_string(++made);
+}
+
+bool Quietly(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+}  // namespace
+
+MadeUser::MadeUser(const std::string& options) : name(FreshName("u")) {
+    if (!RunningAsRoot()) return;
+    std::string own = options.find("-g ") == std::string::npos ? " -U" : " -N";
+    if (!Quietly("useradd -M -s /usr/sbin/nologin" + own + " " + options + " " + name)) return;
+    const passwd* entry = getpwnam(name.c_str());
+    if (entry == nullptr) return;
+    user = {entry->pw_uid, entry->pw_gid};
+    made = true;
+}
+
+MadeUser::~MadeUser() {
+    if (!made) return;
+    Quietly("userdel " + name);
+    Quietly("groupdel " + name);
+}
+
+MadeGroup::MadeGroup(const std::vector<std::string>& members) : name(FreshName("g")) {
+    if (!RunningAsRoot() || !Quietly("groupadd " + name)) return;
+    made = true;
+    for (const std::string& member : members)
+        made = made && Quietly("gpasswd -a " + member + " " + name);
+    const group* entry = getgrnam(name.c_str());
+    if (entry != nullptr) gid = entry->gr_gid;
+    made = made && entry != nullptr;
+}
+
+MadeGroup::~MadeGroup() {
+    if (!name.empty()) Quietly("groupdel " + name);
+}
+
+void GiveTo(const std::string& path, const User& user, gid_t group) {
+    ASSERT_EQ(lchown(path.c_str(), user.uid, group == static_cast<gid_t>(-1) ? user.gid : group), 0)
+        << path;
 }
 
 SmallDisk::SmallDisk(const std::string& mkfs, const std::string& size) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -77,6 +78,10 @@ std::string ExecutablePath() {
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
+// The kernel delivers 64 signals. The first two real-time ones are the C library's, which
+// neither holds nor handles them through its own calls, so these go to the kernel itself.
+constexpr int kSignals = 64;
+
 std::size_t EndingSignalsBeyondPosix(int* signals, std::size_t room) {
     std::size_t count = 0;
     auto add = [&](int signal) {
@@ -84,6 +89,82 @@ std::size_t EndingSignalsBeyondPosix(int* signals, std::size_t room) {
     };
     add(SIGSTKFLT);
     add(SIGPWR);
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) add(signal);
+    for (int signal = 32; signal <= kSignals; ++signal) add(signal);
     return count;
+}
+
+void AddSignal(SignalSet& set, int signal) {
+    if (signal >= 1 && signal <= 128)
+        set.bits[(signal - 1) / 64] |= std::uint64_t{1} << ((signal - 1) % 64);
+}
+
+SignalSet EverySignal() {
+    SignalSet set;
+    for (int signal = 1; signal <= kSignals; ++signal) AddSignal(set, signal);
+    return set;
+}
+
+namespace {
+
+// The kernel's own form of an action, as x86-64, ARM64 and s390x share it.
+struct KernelAction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    std::uint64_t mask;
+};
+
+long ActOn(int signal, const KernelAction* action, KernelAction* before) {
+    return syscall(SYS_rt_sigaction, signal, action, before, sizeof(std::uint64_t));
+}
+
+// The flags and the return from a handler, as the C library sets them up: the kernel of some
+// processors wants the library's own way back from a handler.
+KernelAction AsTheLibraryActs() {
+    static KernelAction learnt = [] {
+        struct sigaction probe {};
+        probe.sa_handler = SIG_IGN;
+        struct sigaction before {};
+        sigaction(SIGURG, &probe, &before);
+        probe.sa_handler = [](int) {};
+        sigaction(SIGURG, &probe, nullptr);
+        KernelAction action{};
+        ActOn(SIGURG, nullptr, &action);
+        sigaction(SIGURG, &before, nullptr);
+        return action;
+    }();
+    return learnt;
+}
+
+}  // namespace
+
+void HoldSignals(const SignalSet& held, SignalSet& before) {
+    syscall(SYS_rt_sigprocmask, SIG_BLOCK, held.bits, before.bits, sizeof(std::uint64_t));
+}
+
+void SetHeldSignals(const SignalSet& held) {
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, held.bits, nullptr, sizeof(std::uint64_t));
+}
+
+void HandleSignal(int signal, void (*handler)(int), const SignalSet& held) {
+    KernelAction action = AsTheLibraryActs();
+    action.handler = handler;
+    action.mask = held.bits[0];
+    ActOn(signal, &action, nullptr);
+}
+
+bool SignalLeftAsItIs(int signal) {
+    KernelAction before{};
+    return ActOn(signal, nullptr, &before) == 0 && before.handler != SIG_DFL;
+}
+
+void EndBySignal(int signal) {
+    KernelAction defaultAction{};
+    defaultAction.handler = SIG_DFL;
+    ActOn(signal, &defaultAction, nullptr);
+    SignalSet only;
+    AddSignal(only, signal);
+    syscall(SYS_rt_sigprocmask, SIG_UNBLOCK, only.bits, nullptr, sizeof(std::uint64_t));
+    syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), signal);
+    _exit(128 + signal);
 }

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -27,8 +28,8 @@
 
 namespace {
 
-// The signal mask from before the hold.
-sigset_t heldFrom;
+// The signals held from before the hold.
+SignalSet heldFrom;
 
 int Fd(HostFile file) { return static_cast<int>(file); }
 
@@ -114,12 +115,10 @@ Status OpenExisting(const Place& place, HostFile& file) {
     return OpenFound(place, O_RDWR | O_NONBLOCK, file);
 }
 
-// A pipe nobody reads would hold the run for ever: it is refused at once instead, and
-// one that is read is then written as usual.
+// Never waiting: a pipe nobody reads is refused at once, and one whose reader stops taking
+// the page holds up a write only as long as the rules wait for room.
 Status OpenStream(const Place& place, HostFile& file) {
-    if (Status status = OpenFound(place, O_WRONLY | O_NONBLOCK, file); !status.ok()) return status;
-    int flags = fcntl(Fd(file), F_GETFL);
-    return ResultStatus(flags < 0 ? flags : fcntl(Fd(file), F_SETFL, flags & ~O_NONBLOCK));
+    return OpenFound(place, O_WRONLY | O_NONBLOCK, file);
 }
 
 // Locked as it is made, so that another run never takes it for one left behind. A plain
@@ -180,6 +179,13 @@ Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size
     return Counted(pwrite(Fd(file), bytes, count, static_cast<off_t>(offset)), wrote);
 }
 
+Status WaitForRoom(HostFile file, unsigned milliseconds) {
+    pollfd stream{Fd(file), POLLOUT, 0};
+    int ready = poll(&stream, 1, static_cast<int>(milliseconds));
+    if (ready == 0) return {Outcome::WouldBlock, 0};
+    return ResultStatus(ready < 0 ? -1 : 0);
+}
+
 Status SetSize(HostFile file, std::uint64_t length) {
     return ResultStatus(ftruncate(Fd(file), static_cast<off_t>(length)));
 }
@@ -227,13 +233,10 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
     return status;
 }
 
-void HoldInterrupts() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &heldFrom);
-}
+// Every signal the system delivers, not only those the C library would hold.
+void HoldInterrupts() { HoldSignals(EverySignal(), heldFrom); }
 
-void ReleaseInterrupts() { sigprocmask(SIG_SETMASK, &heldFrom, nullptr); }
+void ReleaseInterrupts() { SetHeldSignals(heldFrom); }
 
 // Whether the run, begun as root, has taken a user's identity.
 bool tookIdentity = false;
@@ -302,6 +305,7 @@ constexpr HostCalls kCalls = {
     .readAt = ReadAt,
     .write = Write,
     .writeAt = WriteAt,
+    .waitForRoom = WaitForRoom,
     .reserve = Reserve,
     .setSize = SetSize,
     .sizeLimit = SizeLimit,

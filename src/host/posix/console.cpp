@@ -15,10 +15,7 @@ int HandleOf(Stream stream) { return stream == Stream::Output ? STDOUT_FILENO : 
 
 bool IsTerminal(Stream stream) { return isatty(HandleOf(stream)) == 1; }
 
-bool WantsColor(Stream stream) {
-    const char* noColor = std::getenv("NO_COLOR");
-    return IsTerminal(stream) && (noColor == nullptr || *noColor == '\0');
-}
+bool ShowsColor(Stream stream) { return IsTerminal(stream); }
 
 bool IsJournal(Stream stream) {
     // "DEVICE:INODE" of the stream systemd connected to the journal.
@@ -30,6 +27,8 @@ bool IsJournal(Stream stream) {
     struct stat info;
     return fstat(HandleOf(stream), &info) == 0 && info.st_dev == device && info.st_ino == inode;
 }
+
+std::string_view LineEnd() { return "\n"; }
 
 bool WriteToStream(Stream stream, std::string_view text) {
     while (!text.empty()) {

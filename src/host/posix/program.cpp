@@ -26,9 +26,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
-// A POSIX stream never changes a byte.
-void PrepareReportStreams() {}
-
 std::string ProgramPath() { return ExecutablePath(); }
 
 std::optional<Failure> EnterDirectory(const std::string& directory) {

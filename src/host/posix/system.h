@@ -41,6 +41,27 @@ bool RandomBits(std::uint64_t& bits);
 // The running program's own full path; empty when it cannot tell.
 std::string ExecutablePath();
 
+// Signals as the system delivers them. The C library's own calls may leave some out (on
+// Linux, 32 and 33, which it keeps for its threads, though their default ends a process).
+struct SignalSet {
+    std::uint64_t bits[2] = {};
+};
+void AddSignal(SignalSet& set, int signal);
+SignalSet EverySignal();
+
+// Holds `held` besides what was held, and says what was held before; sets the held mask.
+void HoldSignals(const SignalSet& held, SignalSet& before);
+void SetHeldSignals(const SignalSet& held);
+
+// Has `handler` run for `signal`, with `held` held while it runs.
+void HandleSignal(int signal, void (*handler)(int), const SignalSet& held);
+
+// Whether someone else already chose for `signal`: ignored, or caught by a sanitizer.
+bool SignalLeftAsItIs(int signal);
+
+// Ends the process by `signal`, as its default action would have.
+[[noreturn]] void EndBySignal(int signal);
+
 // The signals past POSIX's whose default ends the process (the real-time ones among them):
 // how many it put in `signals`.
 std::size_t EndingSignalsBeyondPosix(int* signals, std::size_t room);

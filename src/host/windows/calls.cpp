@@ -272,6 +272,9 @@ Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size
     return Outcome(succeeded);
 }
 
+// A Windows stream's write waits for room itself.
+Status WaitForRoom(HostFile, unsigned) { return {}; }
+
 Status Reserve(HostFile file, std::uint64_t length) {
     // An allocation below the file's length would cut the file to it.
     LARGE_INTEGER size{};
@@ -425,6 +428,7 @@ constexpr HostCalls kCalls = {
     .readAt = ReadAt,
     .write = Write,
     .writeAt = WriteAt,
+    .waitForRoom = WaitForRoom,
     .reserve = Reserve,
     .setSize = SetSize,
     .sizeLimit = SizeLimit,

@@ -53,9 +53,7 @@ HANDLE HandleOf(Stream stream) {
 
 bool IsTerminal(Stream stream) { return IsConsole(HandleOf(stream)); }
 
-bool WantsColor(Stream stream) {
-    const char* noColor = std::getenv("NO_COLOR");
-    if (noColor != nullptr && *noColor != '\0') return false;
+bool ShowsColor(Stream stream) {
     HANDLE console = HandleOf(stream);
     DWORD mode = 0;
     if (!GetConsoleMode(console, &mode)) return false;
@@ -73,6 +71,8 @@ bool WantsColor(Stream stream) {
 
 // systemd's journal is no Windows thing.
 bool IsJournal(Stream) { return false; }
+
+std::string_view LineEnd() { return "\r\n"; }
 
 // A run from the Task Scheduler has no console, and its banner goes nowhere; the caller
 // decides whether that matters.

@@ -1,10 +1,6 @@
 #include "host/program.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
-
-#include <cstdio>
 
 #include "host/windows/arguments.h"
 #include "host/file_failure.h"
@@ -21,12 +17,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     std::vector<std::string> arguments = ArgumentsInUtf8(GetCommandLineW());
     if (arguments.empty()) arguments.assign(argv, argv + argc);
     return arguments;
-}
-
-// The C runtime would put a CR before every line feed.
-void PrepareReportStreams() {
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 std::string ProgramPath() {
@@ -52,4 +42,3 @@ std::string CurrentDirectory() {
     if (length == 0 || length >= size) return ".";
     return Narrow(std::wstring_view(path.data(), length));
 }
-

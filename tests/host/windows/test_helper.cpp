@@ -12,6 +12,9 @@
 //   manifest PROGRAM               PROGRAM's manifest, as Windows reads it before a start
 //   attributes FILE [VALUE]        sets FILE's attributes to VALUE (hex) when given, then
 //                                  says them in hex
+//   without-tz PROGRAM [ARG...]    runs PROGRAM with TZ removed from its environment, and
+//                                  ends as it ends: Wine still takes its own zone from the
+//                                  TZ it started with, so the program gets Windows' zone
 #include <windows.h>
 
 #include <cstdio>
@@ -107,6 +110,25 @@ int Manifest(const wchar_t* program) {
     return 0;
 }
 
+int WithoutTimeZone(int count, wchar_t** arguments) {
+    std::wstring line;
+    for (int at = 0; at < count; ++at)
+        line += (at > 0 ? L" \"" : L"\"") + std::wstring(arguments[at]) + L"\"";
+    SetEnvironmentVariableW(L"TZ", nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return 126;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -117,5 +139,6 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"manifest" && argc == 3) return Manifest(argv[2]);
     if (command == L"attributes" && (argc == 3 || argc == 4))
         return Attributes(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (command == L"without-tz" && argc >= 3) return WithoutTimeZone(argc - 2, argv + 2);
     return 1;
 }
