@@ -46,11 +46,12 @@ if [ ${#skipped[@]} -gt 0 ]; then
     echo "tests/ports.sh: not running the ${skipped[*]} workflows: missing Debian packages $still (apt-get install $still)" >&2
 fi
 
-# Each workflow's steps, with ctest running cases side by side as tests/all.sh does.
+# Each workflow's steps, with ctest running cases side by side as tests/all.sh does, and
+# leaving their outcomes where tests/all.sh counts them.
 processors=$(nproc)
 jobs=${VANTLE_TEST_JOBS:-$(( processors * 2 > 8 ? processors * 2 : 8 ))}
 for port in "${run[@]}"; do
     cmake --preset "$port"
     cmake --build --preset "$port"
-    ctest --preset "$port" -j "$jobs"
+    ctest --preset "$port" -j "$jobs" ${VANTLE_TEST_RESULTS:+--output-junit "$VANTLE_TEST_RESULTS/$port.xml"}
 done

@@ -146,6 +146,16 @@ bool InspectStatus(Inspection& inspection, StatusRecord& status, DataDirectory& 
     return true;
 }
 
+// Which records the page shows, as the callers block lays them out: the file's first ones,
+// the last of them at the top, whatever their order in time.
+std::string ShownCallers(std::int64_t count) {
+    if (count == 0) return "no records: the bulletin says no users logged in so far today";
+    if (count == 1) return "1 record; the bulletin shows it";
+    std::string shown = std::to_string(std::min<std::int64_t>(count, kShownCallers));
+    return std::to_string(count) + " records; the bulletin shows records 1 " +
+           (shown == "2" ? "and" : "to") + " " + shown + ", with record " + shown + " at the top";
+}
+
 void InspectLastCallers(Inspection& inspection, const DataDirectory& data) {
     Result<std::string> found = FindDataFile(data, kLastCallersFile);
     if (!Found(inspection, data, kLastCallersFile, found)) return;
@@ -171,12 +181,7 @@ void InspectLastCallers(Inspection& inspection, const DataDirectory& data) {
     std::int64_t unlisted = file.decoded.value().count - count;
     if (unlisted > 0) inspection.out << "  and " << unlisted << " more\n";
     count = file.decoded.value().count;
-    if (count == 0)
-        inspection.out << "  no records: the bulletin says no users logged in so far today\n";
-    else
-        inspection.out << "  " << count << (count == 1 ? " record" : " records")
-                       << "; the bulletin shows the first "
-                       << std::min<std::int64_t>(count, kShownCallers) << ", newest first\n";
+    inspection.out << "  " << ShownCallers(count) << "\n";
 }
 
 void InspectHistory(Inspection& inspection, const DataDirectory& data) {

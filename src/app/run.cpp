@@ -28,7 +28,7 @@ int Show(Console& console, int status) {
 }
 
 int ShowUsage(Console& console, std::mt19937& random, int status) {
-    WriteUsage(console, random, ProgramPath());
+    WriteUsage(console, random, ProgramPath(), ThisHost());
     return Show(console, status);
 }
 

@@ -44,7 +44,41 @@ void WriteBanner(Console& console, std::mt19937& random) {
     WriteConsoleLine(console);
 }
 
-void WriteUsage(Console& console, std::mt19937& random, std::string_view programPath) {
+namespace {
+
+// What the help says differently on each host.
+struct HelpWords {
+    const char* program;
+    const char* requests;
+    const char* names;
+    const char* board;
+    const char* example;
+    const char* more;
+    const char* asking;  // the help as typed there
+};
+
+HelpWords HelpFor(Host host) {
+    if (host == Host::Windows)
+        return {"vantle.exe", "/? | --help | --version",
+                "Names are found whatever their case, as Windows finds them.", "C:\\BBS",
+                // The program's folder is no board, and is on no path: the example goes to the
+                // board, then names the program where the README puts it.
+                "cd /d C:\\BBS && C:\\BBS\\vantle\\vantle.exe 1 AFILES\\VANTLE.ANS",
+                "More in vantle.html and README.md, beside vantle.exe.", "vantle /?"};
+    return {"vantle",
+            "--help | --version",
+            "The board's files are found whatever their case; the bulletin's name is used\n"
+            "exactly as given.",
+            "/srv/bbs",
+            "cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
+            "More in vantle(1) and the README in /usr/share/doc/vantle, or share/doc/vantle\n"
+            "under the prefix it was installed to from the sources (/usr/local, ~/.local).",
+            "vantle --help"};
+}
+
+}  // namespace
+
+void WriteUsage(Console& console, std::mt19937& random, std::string_view programPath, Host host) {
     WriteBanner(console, random);
     WriteColoredLine(console, 2, "The correct command line parameters for Vantle are:");
     WriteColoredLine(console, 10, "Vantle Parameter-A Parameter-B");
@@ -62,37 +96,9 @@ void WriteUsage(Console& console, std::mt19937& random, std::string_view program
     WriteColoredLine(console, 9, "So a proper example could be");
     WriteConsoleLine(console, UsageExampleLine(programPath));
     WriteConsoleLine(console, "Capitalization does not matter");
+    // The screen is the board's own; what it never said is where the help is.
+    WriteConsoleLine(console, std::string("Type ") + HelpFor(host).asking + " for help.");
 }
-
-namespace {
-
-// What the help says differently on each host.
-struct HelpWords {
-    const char* program;
-    const char* requests;
-    const char* names;
-    const char* board;
-    const char* example;
-    const char* more;
-};
-
-HelpWords HelpFor(Host host) {
-    if (host == Host::Windows)
-        return {"vantle.exe", "/? | --help | --version",
-                "Names are found whatever their case, as Windows finds them.", "C:\\BBS",
-                "C:\\BBS> vantle.exe 1 C:\\BBS\\AFILES\\VANTLE.ANS",
-                "More in vantle.html and README.md, beside vantle.exe."};
-    return {"vantle",
-            "--help | --version",
-            "The board's files are found whatever their case; the bulletin's name is used\n"
-            "exactly as given.",
-            "/srv/bbs",
-            "cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
-            "More in vantle(1) and the README in /usr/share/doc/vantle (in\n"
-            "/usr/local/share/doc/vantle when installed from the sources)."};
-}
-
-}  // namespace
 
 void WriteHelp(Console& console, Host host) {
     HelpWords words = HelpFor(host);

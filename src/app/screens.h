@@ -14,8 +14,9 @@ PcColor DrawBannerColor(std::mt19937& random);
 // on a console without a banner.
 void WriteBanner(Console& console, std::mt19937& random);
 
-// The banner, then how to call the program. `programPath` is the program's own full path.
-void WriteUsage(Console& console, std::mt19937& random, std::string_view programPath);
+// The banner, then how to call the program, then one line naming the help as typed on
+// `host`. `programPath` is the program's own full path.
+void WriteUsage(Console& console, std::mt19937& random, std::string_view programPath, Host host);
 
 // How to call the program, written for `host`: its name as typed there, the four codes, an
 // example in a board's directory there, and where to read more. Asked for, so plain text

@@ -101,32 +101,49 @@ TEST(Banner, RandomColorsNeverBlackOrWhiteAndOneBracketColor) {
     EXPECT_EQ(seen.size(), 14u);
 }
 
-TEST(Usage, TheBannerThenHowToCall) {
-    Console console = OnTerminal(false);
-    std::mt19937 random(1);
-    WriteUsage(console, random, "/opt/bbs/vantle");
-    std::vector<std::string> lines = ConsoleLines(console.text);
-    ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(
-        std::vector<std::string>(lines.begin() + 5, lines.end()),
-        (std::vector<std::string>{
-            "The correct command line parameters for Vantle are:", "Vantle Parameter-A Parameter-B",
-            "", "A - Bulletin processing code:", "    1 = ANSI with IBM graphics characters",
-            "    2 = ANSI with no IBM graphics characters",
-            "    3 = Ascii with IBM graphics characters",
-            "    4 = Ascii with no IBM graphics characters", "", "B - Output filename",
-            "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt",
-            "    in which case the file will be generated in the processing directory", "",
-            "So a proper example could be", "/opt/bbs> Vantle 1 /opt/bbs/Afiles/Vantle.ANS",
-            "Capitalization does not matter"}));
+// The board's own screen, line for line, and after it one line naming the help as that
+// host's sysop types it.
+TEST(Usage, TheBannerThenHowToCallThenWhereTheHelpIs) {
+    const std::vector<std::string> screen = {
+        "The correct command line parameters for Vantle are:",
+        "Vantle Parameter-A Parameter-B",
+        "",
+        "A - Bulletin processing code:",
+        "    1 = ANSI with IBM graphics characters",
+        "    2 = ANSI with no IBM graphics characters",
+        "    3 = Ascii with IBM graphics characters",
+        "    4 = Ascii with no IBM graphics characters",
+        "",
+        "B - Output filename",
+        "    Examples: C:\\BBS\\AFILES\\Vantle.ANS or just Whatever.Txt",
+        "    in which case the file will be generated in the processing directory",
+        "",
+        "So a proper example could be",
+        "/opt/bbs> Vantle 1 /opt/bbs/Afiles/Vantle.ANS",
+        "Capitalization does not matter"};
+    const struct {
+        Host host;
+        std::string helpLine;
+    } cases[] = {{Host::Posix, "Type vantle --help for help."},
+                 {Host::Windows, "Type vantle /? for help."}};
+    for (const auto& c : cases) {
+        Console console = OnTerminal(false);
+        std::mt19937 random(1);
+        WriteUsage(console, random, "/opt/bbs/vantle", c.host);
+        std::vector<std::string> lines = ConsoleLines(console.text);
+        std::vector<std::string> expected = screen;
+        expected.push_back(c.helpLine);
+        ASSERT_EQ(lines.size(), 22u) << c.helpLine;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.end()), expected);
+    }
 }
 
 TEST(Usage, LineColors) {
     Console console = OnTerminal(true);
     std::mt19937 random(1);
-    WriteUsage(console, random, "/opt/bbs/vantle");
+    WriteUsage(console, random, "/opt/bbs/vantle", Host::Posix);
     std::vector<std::string> lines = ConsoleLines(console.text);
-    ASSERT_EQ(lines.size(), 21u);
+    ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[5], Ansi(2) + "The correct command line parameters for Vantle are:");
     EXPECT_EQ(lines[9], Ansi(12) + "    1 = ANSI with IBM graphics characters");
     EXPECT_EQ(lines[12], Ansi(7) + "    4 = Ascii with no IBM graphics characters");
@@ -148,13 +165,13 @@ TEST(Help, WrittenForItsHost) {
         {Host::Posix,
          "Linux",
          {"Usage: vantle CODE BULLETIN", "  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
-          "More in vantle(1) and the README in /usr/share/doc/vantle (in",
-          "/usr/local/share/doc/vantle when installed from the sources)."},
+          "More in vantle(1) and the README in /usr/share/doc/vantle, or share/doc/vantle",
+          "under the prefix it was installed to from the sources (/usr/local, ~/.local)."},
          {"\\", "Vantle", "vantle.exe", "/usr/bin", "Capitalization", "/?", "C:"}},
         {Host::Windows,
          "Windows",
          {"Usage: vantle.exe CODE BULLETIN", "       vantle.exe /? | --help | --version",
-          "  C:\\BBS> vantle.exe 1 C:\\BBS\\AFILES\\VANTLE.ANS",
+          "  cd /d C:\\BBS && C:\\BBS\\vantle\\vantle.exe 1 AFILES\\VANTLE.ANS",
           "More in vantle.html and README.md, beside vantle.exe."},
          {"/srv", "/usr", "man ", "Vantle", "Capitalization"}},
     };
@@ -184,8 +201,8 @@ TEST(Screens, NoBannerOffATerminal) {
     Console console{Stream::Error, false, false, false, {}};
     WriteBanner(console, random);
     EXPECT_EQ(console.text, "");
-    WriteUsage(console, random, "/opt/bbs/vantle");
-    EXPECT_EQ(ConsoleLines(console.text).size(), 16u);
+    WriteUsage(console, random, "/opt/bbs/vantle", Host::Posix);
+    EXPECT_EQ(ConsoleLines(console.text).size(), 17u);
     EXPECT_EQ(console.text.rfind("The correct command line parameters for Vantle are:\n", 0), 0u);
     console.text.clear();
     WriteStatusMissing(console, random);

@@ -1,6 +1,7 @@
 // vantle-board: what it says of a board, and that its status is what vantle's would be.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,7 +84,7 @@ TEST(BoardReport, ShowsTheBoardsDirectoryAsAName) {
         << report.out;
     EXPECT_NE(report.out.find("\nStatus.Dat: " + place), std::string::npos) << report.out;
     RunResult missing = RunProgram(temp.path, {AsProgramSeesIt(board) + "-gone"}, Inspector());
-    EXPECT_EQ(missing.status, 2) << missing.err;
+    EXPECT_EQ(missing.status, 3) << missing.err;  // a missing directory, as vantle numbers it
     EXPECT_NE(missing.err.find("vantle-board: cannot enter " + place + "-gone"), std::string::npos)
         << missing.err;
     for (const std::string& text : {report.out, missing.err})
@@ -226,6 +227,106 @@ TEST(BoardReport, ShowsBoardTextByteByByteAndTheHostPathAsText) {
         << report.out;
     EXPECT_NE(report.out.find("as a host path: \"Br\xC3\xA4/xfer\\x84/\"\n"), std::string::npos)
         << report.out;
+}
+
+// The words say which callers the page shows, as the page shows them: the file's first
+// records, the last of those at the top, whatever their order in time.
+TEST(BoardReport, SaysWhichCallersThePageShowsAsThePageDoes) {
+    const struct {
+        int records;
+        std::string words;
+        const char* topNumber;  // of the caller on the page's first callers line
+    } cases[] = {
+        {1, "  1 record; the bulletin shows it\n", " 1201 - "},
+        {2, "  2 records; the bulletin shows records 1 and 2, with record 2 at the top\n",
+         " 1202 - "},
+        {4, "  4 records; the bulletin shows records 1 to 4, with record 4 at the top\n",
+         " 1204 - "},
+        {5, "  5 records; the bulletin shows records 1 to 4, with record 4 at the top\n",
+         " 1204 - "},
+    };
+    for (const auto& c : cases) {
+        TempDir temp;
+        WriteBoard(temp.path, SampleBoardFiles());
+        TruncateFile(temp.path + "/DATA/Laston.Dat", c.records * 74LL);
+        RunResult report = RunProgram(temp.path, {}, Inspector());
+        EXPECT_NE(report.out.find(InProgramLines(c.words)), std::string::npos) << c.records << ":\n"
+                                                                               << report.out;
+        ASSERT_EQ(RunProgram(temp.path, {"4", "page"}).status, 0);
+        std::string page = ReadFileBytes(temp.path + "/page");
+        std::string top = page.substr(0, page.find("\r\n", page.find("Last Users:")));
+        EXPECT_NE(top.find(c.topNumber), std::string::npos) << c.records << ": " << top;
+    }
+}
+
+// Asked for, the help is the answer, on standard output, written for the host; anything
+// else that is no directory is a bad command line, which names the help.
+TEST(BoardReport, HelpAndBadCommandLines) {
+    bool windows = TestingWindowsProgram();
+    std::string program = windows ? "vantle-board.exe" : "vantle-board";
+    std::string asking = windows ? "vantle-board /?" : "vantle-board --help";
+    std::vector<std::string> asks = {"--help", "-h"};
+    if (windows) asks.push_back("/?");
+    TempDir temp;
+    for (const std::string& ask : asks) {
+        RunResult run = RunProgram(temp.path, {ask}, Inspector());
+        EXPECT_EQ(run.status, 0) << ask;
+        EXPECT_EQ(run.out.rfind(InProgramLines("Usage: " + program + " [DIR]\n"), 0), 0u)
+            << ask << ":\n"
+            << run.out;
+        EXPECT_NE(run.out.find(InProgramLines("\nFor the board in ")), std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.err, "") << ask;
+    }
+    const std::vector<std::vector<std::string>> badLines = {{"--verison"}, {"-v"}, {"a", "b"}};
+    for (const auto& arguments : badLines) {
+        RunResult run = RunProgram(temp.path, arguments, Inspector());
+        EXPECT_EQ(run.status, 1) << arguments[0];
+        EXPECT_EQ(run.out, "") << arguments[0];
+        EXPECT_EQ(run.err.rfind(InProgramLines("Usage: " + program + " [DIR]\n"), 0), 0u)
+            << run.err;
+        std::string last = InProgramLines("Type " + asking + " for help.\n");
+        ASSERT_GE(run.err.size(), last.size());
+        EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last) << run.err;
+    }
+}
+
+// A directory vantle-board cannot enter ends it with the status vantle gives a bulletin in
+// that directory: the same cause, the same number.
+TEST(BoardReport, ADirectoryItCannotEnterGivesVantlesStatus) {
+    struct Case {
+        const char* what;
+        std::string directory;  // under the board
+        int status;
+        bool byPermissions = false;  // POSIX only, and as a user whom they stop
+    };
+    const Case cases[] = {
+        {"missing", "AFILES", 3},
+        {"missing, and the one above it", "TEXT/AFILES", 3},
+        {"a file", "Status.Dat", 3},
+        {"refused", "LOCKED", 5, true},
+    };
+    for (const Case& c : cases) {
+        if (c.byPermissions && TestingWindowsProgram()) continue;
+        TempDir temp;
+        WriteBoard(temp.path, SampleBoardFiles());
+        MakeDirectory(temp.path + "/LOCKED");
+        chmod((temp.path + "/LOCKED").c_str(), 0);
+        RunOptions inspector = Inspector();
+        inspector.asUnprivilegedUser = c.byPermissions;
+        RunResult report = RunProgram(temp.path, {temp.path + "/" + c.directory}, inspector);
+        EXPECT_EQ(report.status, c.status) << c.what << ": " << report.err;
+        EXPECT_EQ(report.err.rfind("vantle-board: cannot enter ", 0), 0u) << report.err;
+        EXPECT_EQ(report.out, "") << c.what;
+        RunOptions vantle;
+        vantle.asUnprivilegedUser = c.byPermissions;
+        RunResult run = RunProgram(temp.path, {"1", c.directory + "/VANTLE.ANS"}, vantle);
+        EXPECT_EQ(run.status, report.status) << c.what << ": " << run.out;
+    }
+    if (TestingWindowsProgram()) return;
+    // Anywhere but on Windows, /? is a directory's name, and there is none of that name.
+    TempDir temp;
+    EXPECT_EQ(RunProgram(temp.path, {"/?"}, Inspector()).status, 3);
 }
 
 TEST(BoardReport, VersionIsVantlesVersion) {

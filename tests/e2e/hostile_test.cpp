@@ -63,7 +63,9 @@ bool CanMountPrivately() {
 // Runs the program in a mount namespace of its own, after `mounts` (shell commands run in
 // the board's directory), so that the mounts end with the run.
 void RunAfterMounts(HostileRun& s, const std::string& mounts) {
-    if (!CanMountPrivately()) GTEST_SKIP() << "this host lets no test make a mount namespace";
+    if (!CanMountPrivately())
+        GTEST_SKIP() << (RunningAsRoot() ? "this host lets no test make a mount namespace"
+                                         : "a mount namespace of its own needs root");
     s.options.program = "/usr/bin/unshare";
     s.options.emulator.clear();  // the script runs the program, through its emulator if any
     std::string script = "set -e; " + mounts + "; exec \"$@\" 1 VANTLE.ANS";

@@ -35,8 +35,8 @@ std::string CallersNamed(const std::string& name) {
 }
 
 void GiveTree(const std::string& path, const User& user) {
-    ASSERT_EQ(std::system(("chown -R " + std::to_string(user.uid) + ":" +
-                           std::to_string(user.gid) + " '" + path + "'")
+    ASSERT_EQ(std::system(("chown -R " + std::to_string(user.uid) + ":" + std::to_string(user.gid) +
+                           " '" + path + "'")
                               .c_str()),
               0);
 }
@@ -142,9 +142,8 @@ const LendCase kCases[] = {
          EXPECT_EQ(symlink((users + "/Status.Dat").c_str(), (board + "/Status.Dat").c_str()), 0);
          return board;
      },
-     5, "Runtime error 005 at ", [](RootLends&, const std::string& board) {
-         ExpectYesterdaysPage(board);
-     }},
+     5, "Runtime error 005 at ",
+     [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
     {"a user's board that another user may change through its group",
      [](RootLends& s) {
          std::string board = s.UsersBoard("board", s.a.user);
@@ -163,8 +162,7 @@ const LendCase kCases[] = {
          GiveTree(board + "/AFILES", s.b.user);
          return board;
      },
-     5,
-     "Runtime error 005 at act as the board's owner uid ",
+     5, "Runtime error 005 at act as the board's owner uid ",
      [](RootLends& s, const std::string&) {
          EXPECT_EQ(ReadFileBytes(s.temp.path + "/home/.bashrc"), "the owner's own settings\n");
      }},
@@ -188,7 +186,8 @@ const LendCase kCases[] = {
          chmod((board + "/AFILES").c_str(), 0300);
          return board;
      },
-     0, "", [](RootLends&, const std::string& board) {
+     0, "",
+     [](RootLends&, const std::string& board) {
          chmod((board + "/AFILES").c_str(), 0755);
          EXPECT_NE(ReadFileBytes(board + "/AFILES/VANTLE.ANS"), kOldPage);
      }},
@@ -289,15 +288,13 @@ TEST_P(LibrarysSignals, LeaveOnePageWhole) {
     ExpectNothingLent(page, result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, LibrarysSignals,
-                         testing::Values(SignalStep{"ftruncate", true, 32},
-                                         SignalStep{"ftruncate", true, 33},
-                                         SignalStep{"write", false, 32},
-                                         SignalStep{"write", false, 33}),
-                         [](const testing::TestParamInfo<SignalStep>& info) {
-                             return std::string(info.param.call) + "_" +
-                                    std::to_string(info.param.signal);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LibrarysSignals,
+    testing::Values(SignalStep{"ftruncate", true, 32}, SignalStep{"ftruncate", true, 33},
+                    SignalStep{"write", false, 32}, SignalStep{"write", false, 33}),
+    [](const testing::TestParamInfo<SignalStep>& info) {
+        return std::string(info.param.call) + "_" + std::to_string(info.param.signal);
+    });
 
 // Where the directory cannot be opened to be synced, the file system that holds it is, so
 // that the page in place survives a power cut.

@@ -26,6 +26,12 @@ TEST(UsageScreen, BadCommandLinesShowItAndExitOne) {
         EXPECT_EQ(run.err.rfind(kUsageLine, 0), 0u) << shown;  // no banner off a terminal
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_FALSE(FileExists(temp.path + "/a")) << shown;
+        // The board's screen ends where the help is, as this host types it.
+        std::string help =
+            InProgramLines(TestingWindowsProgram() ? "Type vantle /? for help.\n"
+                                                   : "Type vantle --help for help.\n");
+        ASSERT_GE(run.err.size(), help.size()) << shown;
+        EXPECT_EQ(run.err.substr(run.err.size() - help.size()), help) << shown;
     }
 }
 
@@ -38,8 +44,9 @@ TEST(Help, OnStandardOutputWrittenForTheHost) {
     if (windows) asks.push_back("/?");
     std::string usage =
         windows ? "Usage: vantle.exe CODE BULLETIN\n" : "Usage: vantle CODE BULLETIN\n";
-    std::string example = windows ? "\n  C:\\BBS> vantle.exe 1 C:\\BBS\\AFILES\\VANTLE.ANS\n"
-                                  : "\n  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS\n";
+    std::string example =
+        windows ? "\n  cd /d C:\\BBS && C:\\BBS\\vantle\\vantle.exe 1 AFILES\\VANTLE.ANS\n"
+                : "\n  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS\n";
     for (const std::string& help : asks) {
         RunResult run = RunProgram(temp.path, {help});
         EXPECT_EQ(run.status, 0) << help;
@@ -224,8 +231,8 @@ const JournalCase kJournalCases[] = {
      kFixedClock,
      0,
      "<6>",
-     "\nMore in vantle(1) and the README in /usr/share/doc/vantle (in\n"
-     "/usr/local/share/doc/vantle when installed from the sources).\n"},
+     "\nMore in vantle(1) and the README in /usr/share/doc/vantle, or share/doc/vantle\n"
+     "under the prefix it was installed to from the sources (/usr/local, ~/.local).\n"},
     {"the version",
      [](const std::string&) {},
      {"--version"},

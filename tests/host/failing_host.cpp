@@ -176,10 +176,10 @@ HostCalls failing;
 
 const char* NameOf(Call call) {
     static const char* const kNames[] = {
-        "locate",  "openForReading", "openExisting", "openStream", "createBeside",
-        "carryAccess", "readAt",     "write",        "writeAt",    "reserve",
-        "setSize", "sync",           "close",        "putInPlace", "syncDirectory",
-        "syncFileSystem", "removeUnheld", "removePending", "becomeUser", "waitForRoom"};
+        "locate",         "openForReading", "openExisting",  "openStream", "createBeside",
+        "carryAccess",    "readAt",         "write",         "writeAt",    "reserve",
+        "setSize",        "sync",           "close",         "putInPlace", "syncDirectory",
+        "syncFileSystem", "removeUnheld",   "removePending", "becomeUser", "waitForRoom"};
     return kNames[static_cast<int>(call)];
 }
 

@@ -279,7 +279,9 @@ Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size
 }
 
 // A stream the fake says is full takes nothing, and has room again only when a test lets it.
-Status WaitForRoom(HostFile, unsigned) { return Fails(disk.streamFull ? Outcome::WouldBlock : Outcome::Done); }
+Status WaitForRoom(HostFile, unsigned) {
+    return Fails(disk.streamFull ? Outcome::WouldBlock : Outcome::Done);
+}
 
 // The fake's disk never fills: a test makes it full through the failing calls.
 Status Reserve(HostFile, std::uint64_t) { return {}; }

@@ -51,7 +51,8 @@ MadeUser::~MadeUser() {
 MadeGroup::MadeGroup(const std::vector<std::string>& members) : name(FreshName("g")) {
     if (!RunningAsRoot() || !Quietly("groupadd " + name)) return;
     made = true;
-    for (const std::string& member : members) made = made && Quietly("gpasswd -a " + member + " " + name);
+    for (const std::string& member : members)
+        made = made && Quietly("gpasswd -a " + member + " " + name);
     const group* entry = getgrnam(name.c_str());
     if (entry != nullptr) gid = entry->gr_gid;
     made = made && entry != nullptr;
@@ -62,8 +63,7 @@ MadeGroup::~MadeGroup() {
 }
 
 void GiveTo(const std::string& path, const User& user, gid_t group) {
-    ASSERT_EQ(lchown(path.c_str(), user.uid, group == static_cast<gid_t>(-1) ? user.gid : group),
-              0)
+    ASSERT_EQ(lchown(path.c_str(), user.uid, group == static_cast<gid_t>(-1) ? user.gid : group), 0)
         << path;
 }
 

@@ -94,7 +94,8 @@ std::size_t EndingSignalsBeyondPosix(int* signals, std::size_t room) {
 }
 
 void AddSignal(SignalSet& set, int signal) {
-    if (signal >= 1 && signal <= 128) set.bits[(signal - 1) / 64] |= std::uint64_t{1} << ((signal - 1) % 64);
+    if (signal >= 1 && signal <= 128)
+        set.bits[(signal - 1) / 64] |= std::uint64_t{1} << ((signal - 1) % 64);
 }
 
 SignalSet EverySignal() {
