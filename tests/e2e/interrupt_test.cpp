@@ -44,6 +44,9 @@ TEST_P(Interrupted, EndsTheRunAndRemovesTheNewFile) {
         GTEST_SKIP() << "POSIX only: signals; the Windows table sends Ctrl-C";
     if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
     const SignalCase& c = GetParam();
+    if (c.signal == 64 && !TestEmulator().empty())
+        GTEST_SKIP() << "QEMU's user mode keeps the last real-time signal for itself and passes "
+                        "none of it to the program";
     TempDir temp;
     WriteBoard(temp.path, SampleBoardFiles());
     WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
