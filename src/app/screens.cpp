@@ -103,7 +103,7 @@ void WriteUsage(Console& console, std::mt19937& random, std::string_view program
 void WriteHelp(Console& console, Host host) {
     HelpWords words = HelpFor(host);
     std::string program = words.program;
-    WriteConsoleLine(console, "Usage: " + program + " CODE BULLETIN");
+    WriteConsoleLine(console, "Usage: " + program + " CODE BULLETIN [CODE BULLETIN]...");
     WriteConsoleLine(console, "       " + program + " " + words.requests);
     WriteConsoleLine(console);
     WriteConsoleLine(console,
@@ -116,6 +116,7 @@ void WriteHelp(Console& console, Host host) {
     WriteConsoleLine(console);
     WriteConsoleLine(console, "BULLETIN is the file the page is written to, relative to the "
                               "board's directory.");
+    WriteConsoleLine(console, "More pairs make more pages from one reading of the board.");
     WriteConsoleLine(console, words.names);
     WriteConsoleLine(console);
     WriteConsoleLine(console, std::string("For the board in ") + words.board + ":");

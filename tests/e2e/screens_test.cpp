@@ -43,7 +43,7 @@ TEST(Help, OnStandardOutputWrittenForTheHost) {
     std::vector<std::string> asks = {"--help", "-h"};
     if (windows) asks.push_back("/?");
     std::string usage =
-        windows ? "Usage: vantle.exe CODE BULLETIN\n" : "Usage: vantle CODE BULLETIN\n";
+        windows ? "Usage: vantle.exe CODE BULLETIN [CODE BULLETIN]...\n" : "Usage: vantle CODE BULLETIN [CODE BULLETIN]...\n";
     std::string example =
         windows ? "\n  cd /d C:\\BBS && C:\\BBS\\vantle\\vantle.exe 1 AFILES\\VANTLE.ANS\n"
                 : "\n  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS\n";
@@ -135,7 +135,7 @@ TEST(Journal, PrioritiesOnlyWhereJournalStreamNamesTheStream) {
     run = RunProgram(temp.path, {"--version"}, journal);
     EXPECT_EQ(run.out, "<6>vantle " VANTLE_VERSION_FOR_TESTS "\n");
     run = RunProgram(temp.path, {"--help"}, journal);
-    EXPECT_EQ(run.out.rfind("<6>Usage: vantle CODE BULLETIN\n", 0), 0u);
+    EXPECT_EQ(run.out.rfind("<6>Usage: vantle CODE BULLETIN [CODE BULLETIN]...\n", 0), 0u);
     EXPECT_EQ(run.out.find("\nMore in"), std::string::npos) << "a line without its priority";
 }
 

@@ -103,6 +103,12 @@ $out"
     grep -q "^vantle would write this board's bulletin\.$" <<<"$out" ||
         fail "vantle-board did not look at the board: $out"
     grep -q '│' <<<"$out" || fail "iconv showed no line drawing: $out"
+    # Two pages from one run, in the same board.
+    (cd "$board" && block "vantle 1 AFILES/VANTLE.ANS 4 AFILES/VANTLE.ASC" | bash -e) ||
+        fail "the two pages' run failed"
+    grep -q $'\x1b' "$board/AFILES/VANTLE.ANS" && [ -s "$board/AFILES/VANTLE.ASC" ] &&
+        ! grep -q $'\x1b' "$board/AFILES/VANTLE.ASC" ||
+        fail "the two pages' run did not write an ANSI VANTLE.ANS and a plain VANTLE.ASC"
 
     # The help's examples, in the same board.
     for program in vantle vantle-board; do
@@ -176,6 +182,8 @@ $out"
     [ -n "$task" ] || fail "the README has no Task Scheduler command"
     "${emulator[@]}" cmd.exe /c "$task" >/dev/null 2>&1 || fail "the task failed on a good board"
     { [ -f "$bbs/VANTLE.LOG" ] && [ ! -s "$bbs/VANTLE.LOG" ]; } || fail "a good night's log is not empty"
+    [ -s "$bbs/AFILES/VANTLE.ASC" ] && ! grep -q $'\x1b' "$bbs/AFILES/VANTLE.ASC" ||
+        fail "the task did not write the plain page AFILES\\VANTLE.ASC"
     rm "$bbs/DATA/Laston.Dat"
     status=0
     "${emulator[@]}" cmd.exe /c "$task" >/dev/null 2>&1 || status=$?
