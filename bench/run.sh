@@ -4,9 +4,11 @@
 #      one after another into a file in the same output directory, synced and renamed as
 #      vantle puts its page in place (bench/synced_cat.cpp);
 #   2. a board whose Laston.Dat holds 2,000,000 records (148 MB, made here in a temporary
-#      directory): vantle, against cat of that file to /dev/null.
+#      directory): vantle, against cat of that file to /dev/null;
+#   3. the sample board's ANSI and plain pages from one run, against the two from a run each.
 # Then the ratios, vantle's peak memory on each board (GNU time), and whether each target
-# is met: each ratio at most 1.3, and the peak under 4096 kB and the same on both boards.
+# is met: the first two ratios at most 1.3, the pair in at most 0.7 of the two runs' time
+# (medians), and the peak under 4096 kB and the same on both boards.
 #   bash bench/run.sh [VANTLE]
 # times the vantle program named, such as build/package/vantle, or else builds the release
 # preset and times that. Ends with 0 when every target is met, 1 when one is not (or a timed
@@ -57,6 +59,11 @@ hyperfine -N --warmup $(( runs / 25 + 1 )) --runs "$runs" --export-json "$work/s
     --command-name "vantle, sample board" "$vantle 4 $work/out/VANTLE.ANS" \
     --command-name "cat, sample board, synced" \
     "$work/synced_cat $work/out/cat.out Status.Dat DATA/Laston.Dat DATA/Zlog.Dat"
+hyperfine -N --warmup $(( runs / 25 + 1 )) --runs "$runs" --export-json "$work/pair.json" \
+    --command-name "vantle, the ANSI and the plain page" \
+    "$vantle 1 $work/out/VANTLE.ANS 4 $work/out/VANTLE.ASC" \
+    --command-name "vantle, the ANSI page" "$vantle 1 $work/out/VANTLE.ANS" \
+    --command-name "vantle, the plain page" "$vantle 4 $work/out/VANTLE.ASC"
 cd "$large"
 hyperfine -N --warmup $(( large_runs / 10 + 1 )) --runs "$large_runs" --export-json "$work/large.json" \
     --command-name "vantle, 2,000,000 callers" "$vantle 4 $work/out/VANTLE.ANS" \
@@ -77,13 +84,16 @@ small_kb=$(peak "$sample")
 large_kb=$(peak "$large")
 
 python3 - "$work/small.json" "$work/large.json" "$small_kb" "$large_kb" "$(nproc)" "$vantle" \
-    "$memory_runs" <<'PY'
+    "$memory_runs" "$work/pair.json" <<'PY'
 import json, sys
 def means(path):
     return [r["mean"] for r in json.load(open(path))["results"]]
+def medians(path):
+    return [r["median"] for r in json.load(open(path))["results"]]
 small, large = means(sys.argv[1]), means(sys.argv[2])
 small_kb, large_kb, cores, program = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6]
 memory_runs = sys.argv[7]
+pair = medians(sys.argv[8])
 tolerance_kb = 160
 met = []
 def verdict(ok):
@@ -95,6 +105,9 @@ r = small[0] / small[1]
 print(f"sample board: vantle {small[0]*1e3:.2f} ms, cat {small[1]*1e3:.2f} ms, ratio {r:.2f} (target 1.3: {verdict(r <= 1.3)})")
 r = large[0] / large[1]
 print(f"large board:  vantle {large[0]*1e3:.2f} ms, cat {large[1]*1e3:.2f} ms, ratio {r:.3f} (target 1.3: {verdict(r <= 1.3)})")
+r = pair[0] / (pair[1] + pair[2])
+print(f"two pages:    one run {pair[0]*1e3:.2f} ms, two runs {(pair[1] + pair[2])*1e3:.2f} ms "
+      f"(medians), ratio {r:.2f} (target 0.7: {verdict(r <= 0.7)})")
 same = abs(small_kb - large_kb) <= tolerance_kb
 print(f"peak memory:  {small_kb} kB on the sample board, {large_kb} kB on the large one, "
       f"each the median of {memory_runs} runs (target under 4096 kB, and the same within "
