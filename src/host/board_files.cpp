@@ -118,7 +118,8 @@ Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed
     Located located = Calls().locate(name);
     // A run with every right reads no board file where another user could have put a link
     // to any file in its place, or in the way to it: parts of it would go on the page.
-    std::optional<Failure> refusal = ClearTheWay(located, name, "open", "the directory of " + name);
+    std::optional<Failure> refusal =
+        ClearTheWay(located, name, Direction::Reading, "the directory of " + name);
     Result<BoardFileBytes> read = refusal ? Result<BoardFileBytes>(*refusal)
                                   : !located.status.ok()
                                       ? NotOpened(ReadFailure(
@@ -132,7 +133,8 @@ Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed
 std::optional<Failure> ClearTheWayTo(const std::string& name) {
     if (!MustClearTheWay()) return std::nullopt;
     Located located = Calls().locate(name);
-    std::optional<Failure> refusal = ClearTheWay(located, name, "open", "the directory of " + name);
+    std::optional<Failure> refusal =
+        ClearTheWay(located, name, Direction::Reading, "the directory of " + name);
     Calls().releasePlace(located.place);
     return refusal;
 }

@@ -257,7 +257,7 @@ std::optional<Failure> Locate(Bulletin& file) {
     // Where another user could have swapped the way for a link of theirs, nothing of it is
     // used, not even to say what is missing.
     std::optional<Failure> refusal =
-        ClearTheWay(located, file.name, "create", "the bulletin's directory");
+        ClearTheWay(located, file.name, Direction::Writing, "the bulletin's directory");
     file.place = located.place;
     if (refusal) return refusal;
     if (!located.status.ok())

@@ -167,6 +167,23 @@ std::optional<Failure> RefuseForeignWay(const Runner& runner, const Place& place
     return std::nullopt;
 }
 
+// What a run with every right reads goes on the page, and Status.Dat says where the rest of
+// the board is: a user who may write the file, or put files beside it, could lead the run
+// to what only it may read.
+std::optional<Failure> RefuseOthersWriting(const Runner& runner, const Place& place,
+                                           Direction direction, const std::string& name,
+                                           const std::string& what) {
+    if (direction != Direction::Reading) return std::nullopt;
+    if (place.file.kind == FileKind::Regular && place.file.othersMayAdd)
+        return Refused("open", name,
+                       "this run is " + runner.name + ", and other users than its owner may "
+                       "write it; run the board as its own user");
+    if (place.directoryIdentity.kind == FileKind::Directory &&
+        place.directoryIdentity.othersMayAdd)
+        return Refused("open", name, AnotherUserCanChange(runner, what));
+    return std::nullopt;
+}
+
 Failure NotActingAsOwner(UserId owner, const std::string& why) {
     return {ErrorNumber::AccessDenied,
             "act as the board's owner uid " + std::to_string(owner) + ": " + why};
@@ -207,8 +224,9 @@ std::optional<Failure> BecomeBoardOwner(const FileIdentity& directory) {
 
 }  // namespace
 
-std::optional<Failure> ClearTheWay(Located& located, const std::string& name,
-                                   const std::string& operation, const std::string& what) {
+std::optional<Failure> ClearTheWay(Located& located, const std::string& name, Direction direction,
+                                   const std::string& what) {
+    std::string operation = direction == Direction::Reading ? "open" : "create";
     Runner runner = Calls().runner();
     if (runner.everyRight && !runner.mayBecomeAnother) {
         // A run that cannot become the board's owner looks at every directory on the way.
@@ -217,20 +235,26 @@ std::optional<Failure> ClearTheWay(Located& located, const std::string& name,
         for (std::size_t at = 0; at < way.size(); ++at)
             if (std::optional<std::string> refusal = RefuseSteps(runner, way, at, boards, what))
                 return Refused(operation, name, *refusal);
-        return RefuseUnnamed(runner, located.place, operation, name);
+        if (std::optional<Failure> refusal = RefuseUnnamed(runner, located.place, operation, name))
+            return refusal;
+        return RefuseOthersWriting(runner, located.place, direction, name, what);
     }
     if (!MustClearTheWay()) return std::nullopt;
     if (std::optional<Failure> refusal = RefuseOthersLinks(runner, located.place, operation, name))
         return refusal;
     std::vector<Holder> holders = OthersOnTheWay(runner, located.place);
-    if (holders.size() != 1 || runner.tookIdentity)
-        return RefuseForeignWay(runner, located.place, holders, operation, name);
+    if (holders.size() != 1 || runner.tookIdentity) {
+        if (std::optional<Failure> refusal =
+                RefuseForeignWay(runner, located.place, holders, operation, name))
+            return refusal;
+        return RefuseOthersWriting(runner, located.place, direction, name, what);
+    }
     // The way is a user's: what it leads to is read and written as that user would.
     FileIdentity owned = Calls().identify(holders[0].where);
     if (std::optional<Failure> failure = Become(holders[0].user, owned.group)) return failure;
     Calls().releasePlace(located.place);
     located = Calls().locate(name);
-    return ClearTheWay(located, name, operation, what);
+    return ClearTheWay(located, name, direction, what);
 }
 
 bool MustClearTheWay() {
@@ -267,8 +291,8 @@ std::optional<Failure> ActAsBoardOwner() {
                        "act as the board's owner: the board's directory is root's, but others "
                        "may write it, so a run as root does not read it"};
     // A user's board that another user may change is no one user's: the run would lend the
-    // owner's identity to whoever swapped its directories.
-    if (directory.owner != kRootUser && directory.othersMayRemove)
+    // owner's identity to whoever put files in its directory or swapped them.
+    if (directory.owner != kRootUser && directory.othersMayAdd)
         return Failure{ErrorNumber::AccessDenied,
                        "act as the board's owner uid " + std::to_string(directory.owner) +
                            ": other users than the owner may change the board's directory, so "

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/failure.h"
+#include "host/file_failure.h"
 #include "host/host_calls.h"
 
 // What a run with every right (root, SYSTEM, an elevated administrator) may follow, open and
@@ -21,11 +22,13 @@ std::optional<Failure> ActAsBoardOwner();
 // link another user made, a directory on the way that another user can change, a way that
 // two users hold, a file the host cannot name), or nothing. A run as root that finds the
 // way in a user's directory, or a link that leads to a user's file, takes that user's
-// identity there, for good, and finds the name again as that user. `operation` and `name`
-// begin the report, `what` names the file's directory in it ("the bulletin's directory").
+// identity there, for good, and finds the name again as that user. A file to be read must
+// also be one that only its owner may write, in a directory only its owner may add to:
+// what it says goes on the page, or says where the rest of the board is. `name` begins
+// the report, `what` names the file's directory in it ("the bulletin's directory").
 // Nothing for an ordinary run.
-std::optional<Failure> ClearTheWay(Located& located, const std::string& name,
-                                   const std::string& operation, const std::string& what);
+std::optional<Failure> ClearTheWay(Located& located, const std::string& name, Direction direction,
+                                   const std::string& what);
 
 // Whether the run is one whose ways must be cleared: one with every right, or one that took
 // a user's identity for good.

@@ -22,7 +22,7 @@ $(cat "$work/out")"
 grep -q '^sample board: .*(target 1.3: NOT MET)$' "$work/out" ||
     fail "the sample board's time is not NOT MET:
 $(tail -n 5 "$work/out")"
-grep -q '^bench/run.sh: [1-9] of 3 targets NOT MET$' "$work/out" ||
+grep -q '^bench/run.sh: [1-9] of 4 targets NOT MET$' "$work/out" ||
     fail "no line counting the targets NOT MET:
 $(tail -n 5 "$work/out")"
 echo "bench test: a program slower than its targets fails the benchmark"

@@ -7,10 +7,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -166,6 +170,53 @@ const LendCase kCases[] = {
      [](RootLends& s, const std::string&) {
          EXPECT_EQ(ReadFileBytes(s.temp.path + "/home/.bashrc"), "the owner's own settings\n");
      }},
+    {"a Status.Dat of root's that the users' group may write, led to a root-only directory",
+     [](RootLends& s) {
+         std::string board = s.temp.path + "/board";
+         WriteBoard(board, SampleBoardFiles());
+         s.group = std::make_unique<MadeGroup>(std::vector<std::string>{s.a.name, s.b.name});
+         EXPECT_TRUE(s.group->made);
+         GiveTo(board + "/Status.Dat", User{0, 0}, s.group->gid);
+         chmod((board + "/Status.Dat").c_str(), 0664);
+         // What the other user may write: a directory only root may read, for the board's.
+         std::string hidden = s.temp.path + "/hidden";
+         MakeDirectory(hidden);
+         chmod(hidden.c_str(), 0700);
+         EXPECT_EQ(rename(s.secret.c_str(), (hidden + "/Laston.Dat").c_str()), 0);
+         EditStatus(board, [&](StatusRecord& status) { status.dataPath = hidden + "/"; });
+         MakeDirectory(board + "/AFILES");
+         WriteFileBytes(board + "/AFILES/VANTLE.ANS", kOldPage);
+         return board;
+     },
+     5, "Runtime error 005 at open Status.Dat: this run is root, and other users than its owner "
+        "may write it; run the board as its own user.",
+     [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
+    {"a data directory of root's that the users' group may add to, though not remove from",
+     [](RootLends& s) {
+         std::string board = s.temp.path + "/board";
+         WriteBoard(board, SampleBoardFiles());
+         s.group = std::make_unique<MadeGroup>(std::vector<std::string>{s.a.name, s.b.name});
+         EXPECT_TRUE(s.group->made);
+         GiveTo(board + "/DATA", User{0, 0}, s.group->gid);
+         chmod((board + "/DATA").c_str(), 01775);
+         MakeDirectory(board + "/AFILES");
+         WriteFileBytes(board + "/AFILES/VANTLE.ANS", kOldPage);
+         return board;
+     },
+     5, "Runtime error 005 at open DATA/Laston.Dat: this run is root, and another user can "
+        "change the directory of DATA/Laston.Dat; run it as the board's own user.",
+     [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
+    {"a user's board that the users' group may add to, though not remove from",
+     [](RootLends& s) {
+         std::string board = s.UsersBoard("board", s.a.user);
+         s.group = std::make_unique<MadeGroup>(std::vector<std::string>{s.a.name, s.b.name});
+         EXPECT_TRUE(s.group->made);
+         GiveTo(board, s.a.user, s.group->gid);
+         chmod(board.c_str(), 01775);
+         return board;
+     },
+     5, "Runtime error 005 at act as the board's owner uid ",
+     [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
     {"a user listed in root's group, with a file only root's group may read",
      [](RootLends& s) {
          std::string board = s.UsersBoard("board", s.a.user);
@@ -222,6 +273,58 @@ TEST_F(RootLends, AnOwnerWhoseOwnGroupIsRootsIsRefused) {
                            std::to_string(rootsGroup.user.uid) +
                            ": its own group is root's, which a run as root never lends.\r\n");
     ExpectYesterdaysPage(board);
+}
+
+// An access list in the kernel's form: entries of a tag, a permission and an id, little-endian.
+std::string AccessList(const std::vector<std::array<std::uint32_t, 3>>& entries) {
+    std::string bytes;
+    auto put = [&](std::uint32_t value, int count) {
+        for (int at = 0; at < count; ++at) bytes += static_cast<char>(value >> (8 * at) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto& [tag, permission, id] : entries) {
+        put(tag, 2);
+        put(permission, 2);
+        put(id, 4);
+    }
+    return bytes;
+}
+
+// Where an access list lets another user write Status.Dat, or add to the data directory,
+// though the mode's group is root's alone, a run as root reads neither.
+TEST_F(RootLends, AnAccessListThatLetsAnotherUserWriteIsRefused) {
+    const std::uint32_t kNone = 0xFFFFFFFF;
+    const struct {
+        const char* file;
+        std::uint32_t rights;
+        const char* report;
+    } kCases[] = {
+        {"Status.Dat", 6,
+         "Runtime error 005 at open Status.Dat: this run is root, and other users than its "
+         "owner may write it; run the board as its own user.\r\n"},
+        {"DATA", 7,
+         "Runtime error 005 at open DATA/Laston.Dat: DATA may be changed by other users than "
+         "its owner, so a run as root does not go that way; run the board as its own user.\r\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        std::string board = temp.path + "/board-" + std::string(c.file);
+        WriteBoard(board, SampleBoardFiles());
+        MakeDirectory(board + "/AFILES");
+        WriteFileBytes(board + "/AFILES/VANTLE.ANS", kOldPage);
+        std::string list = AccessList({{1, c.rights, kNone},
+                                       {2, c.rights, b.user.uid},
+                                       {4, c.rights & 5, kNone},
+                                       {16, c.rights, kNone},
+                                       {32, c.rights & 5, kNone}});
+        std::string path = board + "/" + c.file;
+        if (setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(errno);
+        RunResult run = RunProgram(board, {"1", "AFILES/VANTLE.ANS"});
+        EXPECT_EQ(run.status, 5);
+        EXPECT_EQ(run.out, c.report);
+        ExpectYesterdaysPage(board);
+    }
 }
 
 // A pipe whose reader holds it open and takes nothing never holds the run for ever.

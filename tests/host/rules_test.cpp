@@ -120,6 +120,24 @@ const RightsCase kCases[] = {
      [] { return Commit("AFILES/NEW/PAGES/VANTLE.ANS"); },
      {"", "", "another user can change /board/AFILES/NEW on the way to the bulletin's directory"},
      nullptr},
+    {"a Status.Dat that others may write",
+     [] {
+         FakeFile("/board/Status.Dat", "C:\\ELSEWHERE\\", FileKind::Regular,
+                  {kRootUser, 100, false, false, true, false});
+     },
+     [] { return Read("Status.Dat"); },
+     {"", "this run is root, and other users than its owner may write it",
+      "this run is an elevated administrator, and other users than its owner may write it"},
+     nullptr},
+    {"a board file's directory that others may add to, but not remove from",
+     [] {
+         FakeDirectory("/board/DATA", {kRootUser, 100, false, false, true, false});
+         FakeFile("/board/DATA/Laston.Dat", "callers", FileKind::Regular, kRoots);
+     },
+     [] { return Read("DATA/Laston.Dat"); },
+     {"", "this run is root, and another user can change the directory of DATA/Laston.Dat",
+      "another user can change the directory of DATA/Laston.Dat"},
+     nullptr},
     {"another user's file written in place by a run that may write any file",
      [] {
          FakeFile("/board/VANTLE.ANS", kOld, FileKind::Regular, kOthers);
@@ -298,6 +316,11 @@ TEST_F(BoardOwner, RefusalsBeforeAnyFileIsOpened) {
          "act as the board's owner uid 4321: unknown to the user database, with root's group"},
         {"a user's board that another user may change", Who::Root,
          {1000, 100, false, false, true, true},
+         "act as the board's owner uid 1000: other users than the owner may change the board's "
+         "directory, so a run as root does not act for anyone there; run the board as its own "
+         "user"},
+        {"a user's board that others may add to, but not remove from", Who::Root,
+         {1000, 100, false, false, true, false},
          "act as the board's owner uid 1000: other users than the owner may change the board's "
          "directory, so a run as root does not act for anyone there; run the board as its own "
          "user"},

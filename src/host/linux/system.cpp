@@ -48,6 +48,54 @@ void ReadDirectoryFlags(int directory, FileIdentity& identity) {
     close(readable);
 }
 
+namespace {
+
+// The list as the kernel gives it: a version, then entries of a tag, a permission and an id,
+// each little-endian on every processor.
+constexpr std::uint32_t kListVersion = 2;
+enum Tag : std::uint16_t { kOwner = 1, kUser = 2, kOwnersGroup = 4, kGroup = 8, kMask = 16 };
+constexpr std::uint16_t kWrite = 2;
+
+std::uint32_t Little(const unsigned char* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int at = count - 1; at >= 0; --at) value = value << 8 | bytes[at];
+    return value;
+}
+
+}  // namespace
+
+ListedWriters WritersListedAt(int directory, const std::string& entry) {
+    ListedWriters writers;
+    bool byName = directory == AT_FDCWD;
+    std::string path = byName ? entry : "/proc/self/fd/" + std::to_string(directory);
+    if (!byName && !entry.empty()) path += "/" + entry;
+    unsigned char list[4 + 8 * 512];
+    ssize_t size = byName || entry.empty() ? getxattr(path.c_str(), kAccessList, list, sizeof list)
+                                           : lgetxattr(path.c_str(), kAccessList, list, sizeof list);
+    if (size < 0) {
+        writers.unreadable = errno != ENODATA && errno != ENOTSUP;
+        return writers;
+    }
+    if (size < 4 || (size - 4) % 8 != 0 || Little(list, 4) != kListVersion) {
+        writers.unreadable = true;
+        return writers;
+    }
+    writers.listed = true;
+    bool maskWrites = true;
+    for (ssize_t at = 4; at < size; at += 8)
+        if (Little(list + at, 2) == kMask) maskWrites = (Little(list + at + 2, 2) & kWrite) != 0;
+    for (ssize_t at = 4; at < size; at += 8) {
+        std::uint32_t tag = Little(list + at, 2);
+        bool writes = maskWrites && (Little(list + at + 2, 2) & kWrite) != 0;
+        std::uint32_t id = Little(list + at + 4, 4);
+        if (!writes || tag == kOwner) continue;
+        if (tag == kUser) writers.users.push_back(id);
+        if (tag == kGroup) writers.groups.push_back(id);
+        if (tag == kOwnersGroup) writers.ownersGroup = true;
+    }
+    return writers;
+}
+
 Status ReserveRoom(int file, std::uint64_t length) {
     return ResultStatus(fallocate(file, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)));
 }

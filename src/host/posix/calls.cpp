@@ -38,11 +38,6 @@ Status Opened(int descriptor, HostFile& file) {
     return ResultStatus(descriptor);
 }
 
-FileIdentity IdentityOfOpen(int descriptor) {
-    struct stat info;
-    return fstat(descriptor, &info) == 0 ? IdentityOf(info) : FileIdentity{};
-}
-
 Located Locate(const std::string& name) {
     Walk walk = WalkName(name);
     Located located{walk.status, walk.where, {}};
@@ -57,7 +52,7 @@ Located Locate(const std::string& name) {
     place.entry = found.entry;
     place.directoryIdentity = IdentityOfOpen(found.directory);
     ReadDirectoryFlags(found.directory, place.directoryIdentity);
-    if (found.node >= 0) place.file = IdentityOf(found.file);
+    if (found.node >= 0) place.file = IdentityOf(found.file, found.node, "");
     return located;
 }
 
@@ -78,7 +73,7 @@ Status OpenFound(const Place& place, int flags, HostFile& file) {
 
 FileIdentity Identify(const std::string& name) {
     struct stat info;
-    return stat(name.c_str(), &info) == 0 ? IdentityOf(info) : FileIdentity{};
+    return stat(name.c_str(), &info) == 0 ? IdentityOf(info, AT_FDCWD, name) : FileIdentity{};
 }
 
 FileIdentity IdentifyOpen(HostFile file) { return IdentityOfOpen(Fd(file)); }

@@ -1,5 +1,6 @@
 #include "host/posix/identity.h"
 
+#include "host/posix/system.h"
 #include "host/posix/user_database.h"
 
 #include <unistd.h>
@@ -20,9 +21,31 @@ std::uint64_t Nanoseconds(const timespec& time) {
            static_cast<std::uint64_t>(time.tv_nsec);
 }
 
+// Others, that is, besides the owner and whoever the run is now.
+bool IsAnother(uid_t user, const struct stat& info) {
+    return user != info.st_uid && user != geteuid();
+}
+
+bool HoldsOthers(gid_t group, const struct stat& info) {
+    return GroupHoldsOthers(group, info.st_uid, geteuid());
+}
+
+// With an access list, the mode's group bits are the list's mask, and the list says who
+// the group's right is for.
+bool OthersMayWrite(const struct stat& info, const ListedWriters& listed) {
+    if (listed.unreadable || (info.st_mode & S_IWOTH)) return true;
+    if (!listed.listed) return (info.st_mode & S_IWGRP) && HoldsOthers(info.st_gid, info);
+    if (listed.ownersGroup && HoldsOthers(info.st_gid, info)) return true;
+    for (std::uint32_t user : listed.users)
+        if (IsAnother(user, info)) return true;
+    for (std::uint32_t group : listed.groups)
+        if (HoldsOthers(group, info)) return true;
+    return false;
+}
+
 }  // namespace
 
-FileIdentity IdentityOf(const struct stat& info) {
+FileIdentity IdentityOf(const struct stat& info, int directory, const std::string& entry) {
     FileIdentity identity;
     identity.kind = KindOf(info.st_mode);
     identity.known = true;
@@ -35,13 +58,16 @@ FileIdentity IdentityOf(const struct stat& info) {
     identity.ownerKnown = true;
     identity.owner = info.st_uid;
     identity.group = info.st_gid;
-    // Who besides the owner (and root) may put entries in a directory, and remove or rename
-    // those it holds, which the sticky bit keeps to each entry's own owner.
-    if (!S_ISDIR(info.st_mode)) return identity;
-    // Others, that is, besides the owner and whoever the run is now.
-    bool group = (info.st_mode & S_IWGRP) && GroupHoldsOthers(info.st_gid, info.st_uid, geteuid());
-    bool others = (info.st_mode & S_IWOTH) != 0;
-    identity.othersMayAdd = group || others;
-    identity.othersMayRemove = identity.othersMayAdd && !(info.st_mode & S_ISVTX);
+    if (S_ISLNK(info.st_mode)) return identity;
+    // Who besides the owner may write a file or put entries in a directory, and remove or
+    // rename those it holds, which the sticky bit keeps to each entry's own owner.
+    identity.othersMayAdd = OthersMayWrite(info, WritersListedAt(directory, entry));
+    identity.othersMayRemove =
+        S_ISDIR(info.st_mode) && identity.othersMayAdd && !(info.st_mode & S_ISVTX);
     return identity;
+}
+
+FileIdentity IdentityOfOpen(int descriptor) {
+    struct stat info;
+    return fstat(descriptor, &info) == 0 ? IdentityOf(info, descriptor, "") : FileIdentity{};
 }

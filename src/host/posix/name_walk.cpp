@@ -66,15 +66,10 @@ int OpenToLook(int directory, const char* name, int flags = 0) {
     return openat(directory, name, LookOnlyFlags() | O_CLOEXEC | flags);
 }
 
-FileIdentity IdentityOfOpen(int descriptor) {
-    struct stat info;
-    return fstat(descriptor, &info) == 0 ? IdentityOf(info) : FileIdentity{};
-}
-
 // The entry `found` in the directory the walk stands in, as a step of the way.
 void Record(WalkedName& at, const std::string& entry, const struct stat& info) {
-    at.way.push_back({Join(at.directoryName, entry), IdentityOf(info), at.directoryName,
-                      IdentityOfOpen(at.directory), false});
+    at.way.push_back({Join(at.directoryName, entry), IdentityOf(info, at.directory, entry),
+                      at.directoryName, IdentityOfOpen(at.directory), false});
 }
 
 Status Fail(int error) { return StatusOf(error); }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/host_calls.h"
 
@@ -23,6 +24,20 @@ int ReopenNode(int node, int flags);
 
 // Whether the directory open as `directory` is append-only or immutable.
 void ReadDirectoryFlags(int directory, FileIdentity& identity);
+
+// Who may write a file besides what its mode says: the users and groups its access list
+// names with the right to write, its own group's right as the list has it, each after the
+// list's mask. `listed` where the file has a list beyond its mode; `unreadable` where it may
+// have one that cannot be read. Of the entry `entry` in `directory`, not following a link
+// (of the directory itself where `entry` is empty; AT_FDCWD for a name, followed).
+struct ListedWriters {
+    bool listed = false;
+    bool unreadable = false;
+    bool ownersGroup = false;
+    std::vector<std::uint32_t> users;
+    std::vector<std::uint32_t> groups;
+};
+ListedWriters WritersListedAt(int directory, const std::string& entry);
 
 // Makes sure the file system holds room for `length` bytes without changing the file's
 // length: Unsupported where it cannot.
