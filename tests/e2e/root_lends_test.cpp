@@ -217,6 +217,21 @@ const LendCase kCases[] = {
      },
      5, "Runtime error 005 at act as the board's owner uid ",
      [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
+    {"a data directory reached by going up into a directory others may change",
+     [](RootLends& s) {
+         std::string top = s.temp.path + "/top";
+         std::string board = top + "/board";
+         WriteBoard(board, SampleBoardFiles());
+         EXPECT_EQ(rename((board + "/DATA").c_str(), (top + "/DATA").c_str()), 0);
+         EditStatus(board, [](StatusRecord& status) { status.dataPath = "..\\DATA\\"; });
+         chmod(top.c_str(), 0777);
+         MakeDirectory(board + "/AFILES");
+         WriteFileBytes(board + "/AFILES/VANTLE.ANS", kOldPage);
+         return board;
+     },
+     5, "Runtime error 005 at open ../DATA/Laston.Dat: .. may be changed by other users than "
+        "its owner, so a run as root does not go that way; run the board as its own user.",
+     [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
     {"a user listed in root's group, with a file only root's group may read",
      [](RootLends& s) {
          std::string board = s.UsersBoard("board", s.a.user);

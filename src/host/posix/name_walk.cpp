@@ -166,6 +166,11 @@ std::optional<Status> Step(Walking& walking, WalkedName& at, const Component& en
     if (entry.name == "." || entry.name == "..") {
         int next = OpenToLook(at.directory, entry.name.c_str(), O_DIRECTORY);
         if (next < 0) return Fail(errno);
+        // A directory gone up to is on the way as much as one gone down to; what holds it
+        // is not looked at from here.
+        if (entry.name == "..")
+            at.way.push_back({Join(at.directoryName, entry.name), IdentityOfOpen(next), "", {},
+                              false});
         Replace(at.directory, next);
         at.directoryName = Join(at.directoryName, entry.name);
         return std::nullopt;
