@@ -122,13 +122,21 @@ bool IsOneOfOurs(const std::string& entry) {
     return false;
 }
 
-// New files that runs ended by force left beside the bulletin: every one that no run still
-// holds goes, now that this run has its own.
+// A file of another user's is left alone, even by a run that could remove it: that user's
+// own next run sweeps it.
+bool IsTheRunUsers(const Bulletin& file, const std::string& entry) {
+    FileIdentity leftover = Host().identify(JoinName(file.place.directoryName, entry));
+    return !leftover.ownerKnown || leftover.owner == Host().runner().user;
+}
+
+// New files that runs ended by force left beside the bulletin: every one of the run's user
+// that no run still holds goes, now that this run has its own.
 void SweepLeftovers(const Bulletin& file) {
     std::vector<std::string> entries;
     if (!Host().listDirectory(file.place.directoryName, entries).ok()) return;
     for (const std::string& entry : entries)
-        if (entry != file.newName && IsNewBulletinName(entry) && !IsOneOfOurs(entry))
+        if (entry != file.newName && IsNewBulletinName(entry) && !IsOneOfOurs(entry) &&
+            IsTheRunUsers(file, entry))
             Host().removeUnheld(file.place, entry);
 }
 

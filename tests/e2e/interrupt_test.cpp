@@ -15,13 +15,15 @@ namespace {
 const char* const kStrace = "/usr/bin/strace";
 
 // Runs the program under strace, held for three seconds at the sync of its new page.
-StartedRun StartHeldAtSync(const std::string& directory) {
-    TracedRun traced = UnderStrace({"-f", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                                    "inject=fsync:delay_enter=3000000:when=1"},
+StartedRun StartHeldAt(const std::string& directory, const std::string& call) {
+    TracedRun traced = UnderStrace({"-f", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                                    "inject=" + call + ":delay_enter=3000000:when=1"},
                                    {"1", "VANTLE.ANS"});
     traced.options.noCoreDumps = true;
     return StartProgram(directory, traced.arguments, traced.options);
 }
+
+StartedRun StartHeldAtSync(const std::string& directory) { return StartHeldAt(directory, "fsync"); }
 
 bool WaitForNewFile(const std::string& directory, std::size_t entriesBefore) {
     for (int tries = 0; tries < 500; ++tries) {
@@ -130,6 +132,28 @@ TEST(KilledRun, ARunStillWritingKeepsItsNewFile) {
     RunResult first = FinishProgram(held);
     EXPECT_EQ(first.status, 0) << first.out << first.err;
     EXPECT_EQ(DirectoryEntries(temp.path), before);
+}
+
+// A run whose new file is made but not yet locked may see it swept by another run: it makes
+// its page under another name, and neither run fails.
+TEST(KilledRun, ANewFileSweptBeforeItIsLockedIsMadeAgain) {
+    if (TestingWindowsProgram())
+        GTEST_SKIP() << "POSIX only: the run is held by strace; a Windows file is held as it is made";
+    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    TempDir temp;
+    WriteBoard(temp.path, SampleBoardFiles());
+    WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
+    std::vector<std::string> before = DirectoryEntries(temp.path);
+
+    StartedRun held = StartHeldAt(temp.path, "flock");
+    ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
+    RunResult other = RunProgram(temp.path, {"1", "VANTLE.ANS"});
+    EXPECT_EQ(other.status, 0) << other.out;
+    EXPECT_EQ(DirectoryEntries(temp.path), before);  // the held run's file was swept
+    RunResult first = FinishProgram(held);
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_EQ(DirectoryEntries(temp.path), before);
+    EXPECT_NE(ReadFileBytes(temp.path + "/VANTLE.ANS"), "yesterday's page");
 }
 
 }  // namespace

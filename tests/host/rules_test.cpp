@@ -362,6 +362,24 @@ std::string LocationOf(const std::optional<Failure>& failure) {
     return failure ? failure->location : "(written)";
 }
 
+// A new file a killed run left goes with the next run of the same user; another user's
+// stays for that user's own next run, even where this run could remove it.
+TEST_F(Rules, OnlyTheRunUsersLeftoversAreSwept) {
+    for (Who who : {Who::User, Who::Root}) {
+        SCOPED_TRACE(NameOf(who));
+        Use(FakeSystem::Posix);
+        Runner runner = RunnerFor(who);
+        FakeRunAs(runner);
+        FakeDirectory("/board", {runner.user});
+        FakeFile("/board/VANTLE.ANS", kOld, FileKind::Regular, {runner.user});
+        FakeFile("/board/.vantle-Ab3xY9", "the run user's", FileKind::Regular, {runner.user});
+        FakeFile("/board/.vantle-Wr1t3s", "another user's", FileKind::Regular, {2000});
+        EXPECT_FALSE(Commit("VANTLE.ANS"));
+        EXPECT_EQ(FakeEntries("/board"),
+                  (std::vector<std::string>{".vantle-Wr1t3s", "VANTLE.ANS"}));
+    }
+}
+
 TEST_F(Rules, NamesAHostKeepsForDevicesAndStreamsAreNeverABulletin) {
     const struct {
         const char* name;

@@ -121,11 +121,22 @@ Status OpenStream(const Place& place, HostFile& file) {
 Status CreateBeside(const Place& place, const std::string& newName, NewFileAccess access,
                     HostFile& file) {
     mode_t mode = access == NewFileAccess::Plain ? 0666 : 0600;
-    Status made = Opened(openat(Fd(place.directory), newName.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode),
-                         file);
-    if (made.ok()) flock(Fd(file), LOCK_EX | LOCK_NB);
-    return made;
+    int directory = Fd(place.directory);
+    int made = openat(directory, newName.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (made < 0) return Opened(made, file);
+    // Until it is locked, another run may take the file for one left behind and remove it:
+    // then the name no longer leads here, and another name is tried. A file system without
+    // locks leaves the file unheld, as it leaves every run's.
+    struct stat mine, named;
+    bool heldByAnother = flock(made, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (heldByAnother || fstat(made, &mine) != 0 ||
+        fstatat(directory, newName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        mine.st_dev != named.st_dev || mine.st_ino != named.st_ino) {
+        close(made);
+        return {Outcome::NameTaken, EEXIST};
+    }
+    return Opened(made, file);
 }
 
 // Only root may give a file away; anyone else keeps the old file by writing it in place.
