@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/dos_names.h"
 #include "host/file_failure.h"
 #include "host/held_file_pauses.h"
 #include "host/host_calls.h"
@@ -37,6 +38,14 @@ std::optional<Failure> RefuseKind(const std::string& name, const FileIdentity& f
         default:
             return NotOpened({ErrorNumber::AccessDenied, "open " + name + ": not a regular file"});
     }
+}
+
+// A name in the system's own namespaces (\\.\COM1\, \\.\PhysicalDrive0\) leads to a device
+// or a disk, never to a board's file: it is not opened at all, not even to be looked at.
+std::optional<Failure> RefuseDevice(const std::string& name) {
+    if (!Calls().facts.reservedNames || !NamesSystemDevice(Calls().fullName(name)))
+        return std::nullopt;
+    return NotOpened({ErrorNumber::AccessDenied, "open " + name + ": names a device"});
 }
 
 // Reads up to `count` bytes from the start; fewer only at the end of the file.
@@ -115,6 +124,7 @@ bool ChangedWhileRead(const Result<BoardFileBytes>& read) {
 }  // namespace
 
 Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed) {
+    if (std::optional<Failure> refusal = RefuseDevice(name)) return *refusal;
     Located located = Calls().locate(name);
     // A run with every right reads no board file where another user could have put a link
     // to any file in its place, or in the way to it: parts of it would go on the page.
@@ -132,6 +142,7 @@ Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed
 
 std::optional<Failure> ClearTheWayTo(const std::string& name) {
     if (!MustClearTheWay()) return std::nullopt;
+    if (std::optional<Failure> refusal = RefuseDevice(name)) return refusal;
     Located located = Calls().locate(name);
     std::optional<Failure> refusal =
         ClearTheWay(located, name, Direction::Reading, "the directory of " + name);

@@ -424,6 +424,20 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
     EXPECT_EQ(RunProgram(board.path, {"4", "nul"}).status, 0);
 }
 
+// A data path in the system's own namespaces leads to a device or a disk: nothing of it is
+// opened, not even to look at it.
+TEST_F(WindowsProgram, ADataPathThatNamesADeviceIsRefused) {
+    for (const char* dataPath : {"\\\\.\\COM1\\", "\\\\.\\PhysicalDrive0\\",
+                                 "\\\\?\\GLOBALROOT\\Device\\Null\\"}) {
+        EditStatus(board.path, [&](StatusRecord& status) { status.dataPath = dataPath; });
+        RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});
+        EXPECT_EQ(run.status, 5) << dataPath;
+        EXPECT_EQ(run.out, Reported(std::string("Runtime error 005 at open ") + dataPath +
+                                    "Laston.Dat: names a device.\r\n"));
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"DATA", "Status.Dat"}));
+    }
+}
+
 // The board's own software may hold a file for a moment while it writes it, sharing nothing.
 struct HeldFile {
     const char* file;

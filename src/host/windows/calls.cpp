@@ -42,7 +42,7 @@ FileIdentity IdentifyWide(const std::wstring& name, DWORD& error, DWORD flags = 
     bool everyRight = WindowsRunner().everyRight;
     HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES | (everyRight ? READ_CONTROL : 0),
                                 kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+                                FILE_FLAG_BACKUP_SEMANTICS | kNoImpersonation | flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = GetLastError();
         return {};
@@ -66,6 +66,8 @@ FileIdentity EntryIdentity(const std::wstring& directory) {
     // A separator at the end would have a link followed; a root needs its own.
     std::wstring name = directory;
     if (name.size() > 1 && name.back() == L'\\' && !IsVolumeRoot(Narrow(name))) name.pop_back();
+    // Without its separator, a name DOS keeps for a device (C:\BBS\COM1) would open the device.
+    if (NamesADevice(Narrow(name))) return {};
     DWORD error = 0;
     FileIdentity identity = IdentifyWide(name, error, FILE_FLAG_OPEN_REPARSE_POINT);
     // A device's name is no directory at all: the open of what is under it says so.
@@ -103,7 +105,9 @@ bool IsListed(const std::wstring& name) {
         return true;
     }
     HANDLE link = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT |
+                                  kNoImpersonation,
+                              nullptr);
     if (link == INVALID_HANDLE_VALUE) return false;
     CloseHandle(link);
     return true;
@@ -204,20 +208,21 @@ std::wstring Beside(const Place& place, const std::string& entry) {
 // while the run reads it, and nothing here ever writes it.
 Status OpenForReading(const Place& place, HostFile& file) {
     return Opened(CreateFileW(Widen(place.path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | kNoImpersonation, nullptr),
                   file);
 }
 
 Status OpenExisting(const Place& place, HostFile& file) {
     return Opened(CreateFileW(Widen(place.path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | kNoImpersonation,
+                              nullptr),
                   file);
 }
 
 Status OpenStream(const Place& place, HostFile& file) {
     return Opened(CreateFileW(Widen(place.path).c_str(), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr),
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              kNoImpersonation, nullptr),
                   file);
 }
 
@@ -230,7 +235,8 @@ constexpr DWORD kUnfinished = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
 Status CreateBeside(const Place& place, const std::string& newName, NewFileAccess,
                     HostFile& file) {
     return Opened(CreateFileW(Beside(place, newName).c_str(), GENERIC_WRITE | DELETE,
-                              FILE_SHARE_DELETE, nullptr, CREATE_NEW, kUnfinished, nullptr),
+                              FILE_SHARE_DELETE, nullptr, CREATE_NEW, kUnfinished | kNoImpersonation,
+                              nullptr),
                   file);
 }
 
@@ -303,7 +309,7 @@ Status Close(HostFile file) { return Outcome(CloseHandle(Handle(file))); }
 // for first on its own.
 Status OpenForDeletion(const std::wstring& path) {
     HANDLE handle = CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                FILE_FLAG_BACKUP_SEMANTICS | kNoImpersonation, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ReplaceStatus(GetLastError());
     CloseHandle(handle);
     return {};
@@ -340,7 +346,7 @@ void RemoveScratchOfOld(const Place& place) {
         if (!place.file.known || !IsSameFile(IdentifyWide(scratch, ignored), place.file)) continue;
         if (DeleteFileW(scratch.c_str())) continue;
         HANDLE handle = CreateFileW(scratch.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+                                    FILE_FLAG_DELETE_ON_CLOSE | kNoImpersonation, nullptr);
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -383,7 +389,9 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))
         return {Outcome::Unsupported, 0};
     HANDLE handle = CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                                FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT |
+                                    kNoImpersonation,
+                                nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastStatus();
     return Outcome(CloseHandle(handle));
 }

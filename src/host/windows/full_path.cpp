@@ -72,7 +72,8 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
 FoundFile FileBehind(const std::wstring& name) {
     FoundFile found;
     HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | kNoImpersonation,
+                                nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         found.error = GetLastError();
         return found;

@@ -45,13 +45,14 @@ TEST(ReadBoardFile, ReadsWhatIsNeededAndTellsTheSize) {
     }
 }
 
-// A device can be endless, so only a file on disk is a board file.
+// A device can be endless, so only a file on disk is a board file; a device's name (which
+// Windows makes \\.\NUL) is refused before anything is opened.
 TEST(ReadBoardFile, ADeviceIsRefused) {
     Result<BoardFileBytes> read = ReadBoardFile("NUL", 100);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.failure().number, ErrorNumber::AccessDenied);
     EXPECT_EQ(read.failure().stage, FailureStage::NotOpened);
-    EXPECT_EQ(read.failure().location, "open NUL: not a regular file");
+    EXPECT_EQ(read.failure().location, "open NUL: names a device");
 }
 
 TEST(ReadBoardFile, FailuresToOpen) {
