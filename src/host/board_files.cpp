@@ -40,10 +40,13 @@ std::optional<Failure> RefuseKind(const std::string& name, const FileIdentity& f
     }
 }
 
-// A name in the system's own namespaces (\\.\COM1\, \\.\PhysicalDrive0\) leads to a device
-// or a disk, never to a board's file: it is not opened at all, not even to be looked at.
+// A name DOS keeps for a device (a data path "C:\BBS\COM1." makes COM1.Laston.Dat), or one in
+// the system's own namespaces (\\.\PhysicalDrive0\), leads to a device or a disk, never to a
+// board's file: it is not opened at all, not even to be looked at.
 std::optional<Failure> RefuseDevice(const std::string& name) {
-    if (!Calls().facts.reservedNames || !NamesSystemDevice(Calls().fullName(name)))
+    if (!Calls().facts.reservedNames) return std::nullopt;
+    std::string full = Calls().fullName(name);
+    if (!NamesADevice(name) && !NamesADevice(full) && !NamesSystemDevice(full))
         return std::nullopt;
     return NotOpened({ErrorNumber::AccessDenied, "open " + name + ": names a device"});
 }

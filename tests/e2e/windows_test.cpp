@@ -424,10 +424,10 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
     EXPECT_EQ(RunProgram(board.path, {"4", "nul"}).status, 0);
 }
 
-// A data path in the system's own namespaces leads to a device or a disk: nothing of it is
-// opened, not even to look at it.
+// A data path that makes a device's name of a board file, or one in the system's own
+// namespaces, leads to a device or a disk: nothing of it is opened, not even to look at it.
 TEST_F(WindowsProgram, ADataPathThatNamesADeviceIsRefused) {
-    for (const char* dataPath : {"\\\\.\\COM1\\", "\\\\.\\PhysicalDrive0\\",
+    for (const char* dataPath : {"COM1.", "\\\\.\\COM1\\", "\\\\.\\PhysicalDrive0\\",
                                  "\\\\?\\GLOBALROOT\\Device\\Null\\"}) {
         EditStatus(board.path, [&](StatusRecord& status) { status.dataPath = dataPath; });
         RunResult run = RunProgram(board.path, {"4", "VANTLE.ANS"});

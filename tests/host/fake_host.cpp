@@ -60,6 +60,8 @@ std::string Join(const std::string& directory, const std::string& entry) {
 
 std::string Full(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
+    // The system's own namespaces are full names already, where DOS's names are kept.
+    if (disk.system == FakeSystem::Dos && name.rfind("\\\\", 0) == 0) return name;
     if (name.empty() || name == ".") return currentDirectory;
     return Join(currentDirectory, name);
 }
@@ -234,8 +236,6 @@ Status CreateBeside(const Place& place, const std::string& newName, NewFileAcces
                     HostFile& file) {
     std::string name = Join(place.directoryName, newName);
     if (Find(name)) return Fails(Outcome::NameTaken);
-    Node directory = Find(place.directoryName);
-    if (directory && directory->appendOnly) return Fails(Outcome::NotPermitted);
     Node node = Make(FileKind::Regular, "", {});
     node->held = true;
     disk.names[name] = node;
@@ -301,10 +301,17 @@ Status Close(HostFile file) {
     return {};
 }
 
+// An append-only directory takes new entries, as Linux's does, but lets none go or move.
+bool AppendOnly(const std::string& directory) {
+    Node node = Find(directory);
+    return node && node->appendOnly;
+}
+
 Status PutInPlace(const Place& place, const std::string& newName) {
     std::string made = Join(place.directoryName, newName);
     Node node = Find(made);
     if (!node) return Fails(Outcome::Missing);
+    if (AppendOnly(place.directoryName)) return Fails(Outcome::NotPermitted);
     disk.names[place.path] = node;
     disk.names.erase(made);
     return {};
@@ -320,6 +327,7 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
     if (!node) return Fails(Outcome::Missing);
     if (node->held) return Fails(Outcome::InUse);
     if (node->kind != FileKind::Regular) return Fails(Outcome::Unsupported);
+    if (AppendOnly(place.directoryName)) return Fails(Outcome::NotPermitted);
     disk.names.erase(name);
     return {};
 }
@@ -328,6 +336,7 @@ void ReleasePlace(Place&) {}
 
 Status RemovePending(const Place& place, const std::string& newName) {
     std::string name = Join(place.directoryName, newName);
+    if (AppendOnly(place.directoryName)) return Fails(Outcome::NotPermitted);
     if (disk.pending.erase(name) > 0) disk.names.erase(name);
     return {};
 }

@@ -262,6 +262,9 @@ TEST_F(BoardOwner, RootActsForTheUserWhoseWayItIs) {
          "DATA/Laston.Dat"},
         {"a link of root's to the user's file",
          [] {
+             // In a directory of root's, so that only the file's owner says whose it is.
+             FakeDirectory("/home", kRoots);
+             FakeDirectory("/home/sysop", kRoots);
              FakeFile("/home/sysop/Status.Dat", "status", FileKind::Regular, {1000});
              FakeSymbolicLink("/home/sysop/Status.Dat", "/board/Status.Dat", kRoots);
          },
@@ -362,6 +365,21 @@ std::string LocationOf(const std::optional<Failure>& failure) {
     return failure ? failure->location : "(written)";
 }
 
+// Nor is a board file, whatever its data path: nothing of it is opened.
+TEST_F(Rules, ABoardFileNamedLikeADeviceIsNeverOpened) {
+    for (const char* name :
+         {"COM1.Laston.Dat", "DATA/aux", "\\\\.\\PhysicalDrive0\\Laston.Dat"}) {
+        SCOPED_TRACE(name);
+        Use(FakeSystem::Dos);
+        FakeFile(std::string("/board/") + name, "callers");
+        EXPECT_EQ(LocationOf(Read(name)), "open " + std::string(name) + ": names a device");
+        EXPECT_EQ(FakeOpenFiles(), 0u);
+        Use(FakeSystem::Posix);
+        FakeFile(std::string("/board/") + name, "callers");
+        EXPECT_FALSE(Read(name)) << LocationOf(Read(name));
+    }
+}
+
 // A new file a killed run left goes with the next run of the same user; another user's
 // stays for that user's own next run, even where this run could remove it.
 TEST_F(Rules, OnlyTheRunUsersLeftoversAreSwept) {
@@ -390,8 +408,11 @@ TEST_F(Rules, NamesAHostKeepsForDevicesAndStreamsAreNeverABulletin) {
         {"LPT0", "names a device"},
         {"VANTLE.ANS:x", "names a stream inside a file, which a board cannot show"},
         {"Status.Dat::$DATA", "names a stream inside a file, which a board cannot show"},
+        {"\\\\.\\PhysicalDrive0", "names a device"},
+        {"\\\\?\\GLOBALROOT\\Device\\Null", "names a device"},
         {"COM10.ANS", nullptr},
         {"VANTLE.ANS", nullptr},
+        {"NUL", nullptr},  // where a page is thrown away, as a sysop trying the program expects
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
