@@ -648,38 +648,49 @@ TEST_F(RootAttack, FullExt2DiskLeavesAPageWrittenInPlaceWhole) {
 }
 
 // An append-only directory lets no new file be renamed or removed; the page goes into
-// the old file, night after night.
+// the old file, night after night: in root's directory, and in a user's that the run, as
+// that user, may write but not read.
 TEST_F(RootAttack, AppendOnlyDirectoryGetsThePageInPlaceEveryRun) {
-    std::string pages = Board("PAGES");
-    MakeDirectory(pages);
-    WriteFileBytes(pages + "/VANTLE.ANS", kOldPage);
-    int directory = open(pages.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(directory, 0);
-    int flags = 0;
-    bool set = ioctl(directory, FS_IOC_GETFLAGS, &flags) == 0 &&
-               (flags |= FS_APPEND_FL, ioctl(directory, FS_IOC_SETFLAGS, &flags) == 0);
-    struct Unset {
-        int directory;
-        ~Unset() {
-            int flags = 0;
-            if (ioctl(directory, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_APPEND_FL;
-                ioctl(directory, FS_IOC_SETFLAGS, &flags);
-            }
-            close(directory);
+    for (bool users : {false, true}) {
+        SCOPED_TRACE(users ? "the user's directory" : "root's directory");
+        std::string pages = Board(users ? "USERS" : "PAGES");
+        MakeDirectory(pages);
+        WriteFileBytes(pages + "/VANTLE.ANS", kOldPage);
+        if (users) {
+            GiveTo(pages, nobody_);
+            GiveTo(pages + "/VANTLE.ANS", nobody_);
+            chmod(pages.c_str(), 0300);
         }
-    } unset{directory};
-    if (!set) GTEST_SKIP() << "the file system of " << pages << " has no append-only flag";
-    ino_t inode = StatOf(pages + "/VANTLE.ANS").st_ino;
-    Remember();
-    for (int night = 1; night <= 2; ++night) {
-        RunResult run = RunProgram(board_, {"1", "PAGES/VANTLE.ANS"});
-        EXPECT_EQ(run.status, 0) << "run " << night << ": " << run.out;
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(ReadFileBytes(pages + "/VANTLE.ANS") == TodaysPage()) << "run " << night;
-        EXPECT_EQ(StatOf(pages + "/VANTLE.ANS").st_ino, inode);
-        EXPECT_EQ(DirectoryEntries(pages), std::vector<std::string>{"VANTLE.ANS"});
-        ExpectNoHarm(run);
+        int directory = open(pages.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(directory, 0);
+        int flags = 0;
+        bool set = ioctl(directory, FS_IOC_GETFLAGS, &flags) == 0 &&
+                   (flags |= FS_APPEND_FL, ioctl(directory, FS_IOC_SETFLAGS, &flags) == 0);
+        struct Unset {
+            int directory;
+            ~Unset() {
+                int flags = 0;
+                if (ioctl(directory, FS_IOC_GETFLAGS, &flags) == 0) {
+                    flags &= ~FS_APPEND_FL;
+                    ioctl(directory, FS_IOC_SETFLAGS, &flags);
+                }
+                fchmod(directory, 0755);
+                close(directory);
+            }
+        } unset{directory};
+        if (!set) GTEST_SKIP() << "the file system of " << pages << " has no append-only flag";
+        std::string bulletin = (users ? "USERS" : "PAGES") + std::string("/VANTLE.ANS");
+        ino_t inode = StatOf(pages + "/VANTLE.ANS").st_ino;
+        Remember();
+        for (int night = 1; night <= 2; ++night) {
+            RunResult run = RunProgram(board_, {"1", bulletin});
+            EXPECT_EQ(run.status, 0) << "run " << night << ": " << run.out;
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(ReadFileBytes(pages + "/VANTLE.ANS") == TodaysPage()) << "run " << night;
+            EXPECT_EQ(StatOf(pages + "/VANTLE.ANS").st_ino, inode);
+            EXPECT_EQ(DirectoryEntries(pages), std::vector<std::string>{"VANTLE.ANS"});
+            ExpectNoHarm(run);
+        }
     }
 }
 

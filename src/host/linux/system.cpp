@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
@@ -37,7 +38,17 @@ int ReopenNode(int node, int flags) {
     return open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY);
 }
 
+// statx reads the marks from the descriptor the walk holds, even of a directory the run may
+// write but not read; a file system that does not report them is asked by ioctl.
 void ReadDirectoryFlags(int directory, FileIdentity& identity) {
+    struct statx marks {};
+    constexpr std::uint64_t kMarks = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    if (statx(directory, "", AT_EMPTY_PATH, 0, &marks) == 0 &&
+        (marks.stx_attributes_mask & kMarks) == kMarks) {
+        identity.appendOnly = (marks.stx_attributes & STATX_ATTR_APPEND) != 0;
+        identity.immutable = (marks.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
+        return;
+    }
     int readable = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (readable < 0) return;
     int flags = 0;
