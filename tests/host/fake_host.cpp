@@ -11,7 +11,8 @@ struct FakeNode {
     FileKind kind = FileKind::Regular;
     std::uint64_t number = 0;
     std::string bytes;  // a link's target
-    std::uint64_t version = 0;
+    std::uint64_t modified = 0;  // its last write, and its last change of any kind
+    std::uint64_t changed = 0;
     UserId owner = 0;
     std::uint32_t group = 0;
     bool readOnly = false;
@@ -19,6 +20,12 @@ struct FakeNode {
     bool othersMayAdd = false;
     bool othersMayRemove = false;
     bool held = false;  // by a run still writing it
+    // The board at work on it: the next reads that each change it, and how; the next opens
+    // to read it that its sharing refuses; whether another file takes its name once found.
+    int changingReads = 0;
+    FakeChange change = FakeChange::Size;
+    int refusedOpens = 0;
+    bool swappedOnOpen = false;
 };
 using Node = std::shared_ptr<FakeNode>;
 
@@ -84,7 +91,8 @@ FileIdentity IdentityOf(const Node& node) {
     identity.device = 1;
     identity.number = node->number;
     identity.size = node->kind == FileKind::Link ? 0 : node->bytes.size();
-    identity.modified = identity.changed = node->version;
+    identity.modified = node->modified;
+    identity.changed = node->changed;
     identity.links = static_cast<std::uint32_t>(std::count_if(
         disk.names.begin(), disk.names.end(), [&](const auto& name) { return name.second == node; }));
     identity.ownerKnown = true;
@@ -216,6 +224,13 @@ std::string FullName(const std::string& name) { return Full(name); }
 Status OpenFound(const Place& place, HostFile& file) {
     Node node = Find(place.path);
     if (!node) return Fails(Outcome::Missing);
+    if (node->refusedOpens > 0) {
+        --node->refusedOpens;
+        return Fails(Outcome::InUse);
+    }
+    if (node->swappedOnOpen) {
+        node = disk.names[place.path] = Make(node->kind, node->bytes, {node->owner, node->group});
+    }
     file = Open(node);
     return {};
 }
@@ -245,10 +260,21 @@ Status CreateBeside(const Place& place, const std::string& newName, NewFileAcces
 
 Status CarryAccess(HostFile, HostFile) { return {}; }
 
+// The board's write while a read is under way, seen after the read: in one mark alone, as
+// a file system with coarse times, or none for the last change, may show it.
+void WriteMeanwhile(FakeNode& node) {
+    if (node.changingReads == 0) return;
+    --node.changingReads;
+    if (node.change == FakeChange::Size) node.bytes += '+';
+    if (node.change == FakeChange::Modified) ++node.modified;
+    if (node.change == FakeChange::Changed) ++node.changed;
+}
+
 Status ReadAt(HostFile file, std::uint64_t offset, char* bytes, std::size_t count,
               std::size_t& got) {
-    const std::string& content = openFiles.at(file).node->bytes;
-    got = offset >= content.size() ? 0 : content.copy(bytes, count, offset);
+    FakeNode& node = *openFiles.at(file).node;
+    got = offset >= node.bytes.size() ? 0 : node.bytes.copy(bytes, count, offset);
+    WriteMeanwhile(node);
     return {};
 }
 
@@ -256,7 +282,8 @@ void Store(const Node& node, std::uint64_t offset, const char* bytes, std::size_
     std::string& content = node->bytes;
     if (content.size() < offset + count) content.resize(offset + count);
     content.replace(offset, count, bytes, count);
-    ++node->version;
+    ++node->modified;
+    ++node->changed;
 }
 
 Status Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
@@ -287,8 +314,10 @@ Status WaitForRoom(HostFile, unsigned) {
 Status Reserve(HostFile, std::uint64_t) { return {}; }
 
 Status SetSize(HostFile file, std::uint64_t length) {
-    openFiles.at(file).node->bytes.resize(length);
-    ++openFiles.at(file).node->version;
+    Node& node = openFiles.at(file).node;
+    node->bytes.resize(length);
+    ++node->modified;
+    ++node->changed;
     return {};
 }
 
@@ -515,6 +544,18 @@ std::vector<std::string> FakeEntries(const std::string& directory) {
 }
 
 void FakeHeld(const std::string& name) { Find(Full(name))->held = true; }
+
+void FakeWritesWhileRead(const std::string& name, int readings, FakeChange change) {
+    Node node = Find(Full(name));
+    node->changingReads = readings;
+    node->change = change;
+}
+
+void FakeHeldForReading(const std::string& name, int opens) {
+    Find(Full(name))->refusedOpens = opens;
+}
+
+void FakeSwappedOnOpen(const std::string& name) { Find(Full(name))->swappedOnOpen = true; }
 
 void FakeSyncs(Outcome directory, Outcome fileSystem) {
     disk.directorySync = directory;

@@ -52,6 +52,14 @@ std::vector<std::string> FakeEntries(const std::string& directory);
 
 // A file another run holds, as one still writing its new file does.
 void FakeHeld(const std::string& name);
+// The board at work on a file: each of the next `readings` reads of it sees a write, which
+// shows in one mark alone: its size, its last write, or its last change.
+enum class FakeChange { Size, Modified, Changed };
+void FakeWritesWhileRead(const std::string& name, int readings, FakeChange change);
+// The board holds a file, sharing nothing, for the next `opens` opens to read it.
+void FakeHeldForReading(const std::string& name, int opens);
+// Another file takes the name once it has been found, before it is opened.
+void FakeSwappedOnOpen(const std::string& name);
 // What the directory and file-system syncs answer.
 void FakeSyncs(Outcome directory, Outcome fileSystem = Outcome::Done);
 // The file-size limit, if any.
