@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "board_fixture.h"
+#include "golden.h"
 #include "root_fixture.h"
 
 namespace {
@@ -385,7 +386,8 @@ TEST_P(LibrarysSignals, LeaveOnePageWhole) {
     if (step.inPlace) {
         ASSERT_EQ(link(page.c_str(), (board + "/AFILES/COPY.ANS").c_str()), 0);
     }
-    std::string held = std::string("inject=") + step.call + ":delay_enter=3000000:when=1";
+    // Held once the call is made, so that the signal comes with the page half-written.
+    std::string held = std::string("inject=") + step.call + ":delay_exit=3000000:when=1";
     TracedRun traced =
         UnderStrace({"-f", "-o", "/dev/null", "-e", std::string("trace=") + step.call, "-e", held},
                     {"1", "AFILES/VANTLE.ANS"});
@@ -402,7 +404,7 @@ TEST_P(LibrarysSignals, LeaveOnePageWhole) {
     RunResult result = FinishProgram(run);
     EXPECT_EQ(result.status, 128 + step.signal) << result.out;
     std::string now = ReadFileBytes(page);
-    EXPECT_TRUE(now == kOldPage || now.size() > 1000) << now.size() << " bytes";
+    EXPECT_TRUE(now == kOldPage || now == ReadGolden("sample_code1.txt")) << now.size() << " bytes";
     ExpectNothingLent(page, result);
 }
 
