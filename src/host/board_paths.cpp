@@ -15,12 +15,6 @@ const char* const kDataFiles[] = {"Laston.Dat", "Zlog.Dat"};
 
 bool TakesPathsAsDos() { return Calls().facts.drives && Calls().facts.namesIgnoreCase; }
 
-bool IsSeparator(char c) {
-    for (const char* separator = Calls().facts.separators; *separator != '\0'; ++separator)
-        if (c == *separator) return true;
-    return false;
-}
-
 // A stored path in the host's form: on a host without drives, backslashes become the
 // host's separator and a leading drive letter is taken off. `fromDriveRoot` tells whether
 // the path named the drive's root ("C:\BBS\") rather than the drive's current directory
@@ -70,10 +64,6 @@ std::string FindAnyCase(const std::string& directory, const std::string& name) {
     for (const std::string& entry : entries)
         if (SameIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
     return best.empty() ? name : best;
-}
-
-bool IsDirectory(const std::string& name) {
-    return Calls().identify(name.empty() ? "." : name).kind == FileKind::Directory;
 }
 
 // Follows `parts` down from `base`, each found whatever its case; one that is missing, and

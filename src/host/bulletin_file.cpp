@@ -36,8 +36,6 @@ struct Bulletin {
 // The run's bulletins, in the order they were named.
 std::vector<Bulletin> bulletins;
 
-const HostCalls& Host() { return Calls(); }
-
 // The new file's name: ".vantle-" and six letters or digits, short whatever the bulletin's
 // own name is, and hidden where dot-names are.
 constexpr char kNewNamePrefix[] = ".vantle-";
@@ -78,7 +76,7 @@ Failure Refusal(const Bulletin& file, const std::string& why) {
 }
 
 std::string MakeNewName() {
-    std::uint64_t bits = Host().unpredictableBits();
+    std::uint64_t bits = Calls().unpredictableBits();
     std::string name = kNewNamePrefix;
     for (int i = 0; i < kNewNameSymbols; ++i, bits /= kSymbolCount)
         name += kSymbols[bits % kSymbolCount];
@@ -86,11 +84,11 @@ std::string MakeNewName() {
 }
 
 void CloseQuietly(HostFile file) {
-    if (file != kNoFile) Host().close(file);
+    if (file != kNoFile) Calls().close(file);
 }
 
 // Creates the new file beside the bulletin and registers it with interrupts held, so that
-// none can come between the two and leave the file behind. 0, or the error that refused it.
+// none can come between the two and leave the file behind; or what refused it.
 Status CreateNewFile(Bulletin& file, NewFileAccess access) {
     // A directory whose entries can never be renamed or removed would keep every night's
     // new file: it takes none.
@@ -99,13 +97,13 @@ Status CreateNewFile(Bulletin& file, NewFileAccess access) {
     Status status;
     for (int tries = 0; tries < kNameTries; ++tries) {
         std::string name = MakeNewName();
-        Host().holdInterrupts();
-        status = Host().createBeside(file.place, name, access, file.file);
+        Calls().holdInterrupts();
+        status = Calls().createBeside(file.place, name, access, file.file);
         if (status.ok()) {
-            Host().registerPending(file.place, name, file.file);
+            Calls().registerPending(file.place, name, file.file);
             file.newName = name;
         }
-        Host().releaseInterrupts();
+        Calls().releaseInterrupts();
         if (!status.is(Outcome::NameTaken)) return status;
     }
     return status;
@@ -125,25 +123,25 @@ bool IsOneOfOurs(const std::string& entry) {
 // A file of another user's is left alone, even by a run that could remove it: that user's
 // own next run sweeps it.
 bool IsTheRunUsers(const Bulletin& file, const std::string& entry) {
-    FileIdentity leftover = Host().identify(JoinName(file.place.directoryName, entry));
-    return !leftover.ownerKnown || leftover.owner == Host().runner().user;
+    FileIdentity leftover = Calls().identify(JoinName(file.place.directoryName, entry));
+    return !leftover.ownerKnown || leftover.owner == Calls().runner().user;
 }
 
 // New files that runs ended by force left beside the bulletin: every one of the run's user
 // that no run still holds goes, now that this run has its own.
 void SweepLeftovers(const Bulletin& file) {
     std::vector<std::string> entries;
-    if (!Host().listDirectory(file.place.directoryName, entries).ok()) return;
+    if (!Calls().listDirectory(file.place.directoryName, entries).ok()) return;
     for (const std::string& entry : entries)
         if (entry != file.newName && IsNewBulletinName(entry) && !IsOneOfOurs(entry) &&
             IsTheRunUsers(file, entry))
-            Host().removeUnheld(file.place, entry);
+            Calls().removeUnheld(file.place, entry);
 }
 
 // Removes the new file; one that will not go is named in the report at the end.
 void RemoveNewFile(Bulletin& file) {
     if (file.newName.empty()) return;
-    if (Status status = Host().removePending(file.place, file.newName); !status.ok())
+    if (Status status = Calls().removePending(file.place, file.newName); !status.ok())
         file.leftOver = FileFailure("remove", NewFilePath(file), status, Direction::Writing);
     file.newName.clear();
 }
@@ -159,7 +157,7 @@ void DropNewFile(Bulletin& file) {
 std::optional<Failure> WriteInPlace(Bulletin& file, HostFile old, Status notOpened) {
     if (old == kNoFile) return Fail("create", file, notOpened);
     if (std::optional<Failure> refusal = RefuseOthersFile(file.place, file.name)) {
-        Host().close(old);
+        Calls().close(old);
         return refusal;
     }
     file.way = BulletinWay::InPlace;
@@ -169,7 +167,7 @@ std::optional<Failure> WriteInPlace(Bulletin& file, HostFile old, Status notOpen
 
 // What was opened must be what was found and checked: a name can change in between.
 bool StillTheFileFound(const Bulletin& file, HostFile opened) {
-    FileIdentity identity = Host().identifyOpen(opened);
+    FileIdentity identity = Calls().identifyOpen(opened);
     if (identity.kind != file.place.file.kind) return false;
     // A console or device the host cannot tell apart is known by its kind alone.
     return !file.place.file.known || IsSameFile(identity, file.place.file);
@@ -185,13 +183,13 @@ Failure Swapped(const Bulletin& file, const char* operation) {
 bool TakesThePlaceOf(const Place& place, const std::string& boardFile) {
     NameParts board = SplitName(boardFile);
     return SameIgnoringCase(board.entry, place.entry) &&
-           IsSameFile(Host().identify(board.directory), place.directoryIdentity);
+           IsSameFile(Calls().identify(board.directory), place.directoryIdentity);
 }
 
 std::optional<Failure> RefuseBoardFiles(const Bulletin& file,
                                         const std::vector<std::string>& boardFiles) {
     for (const std::string& boardFile : boardFiles)
-        if (IsSameFile(Host().identify(boardFile), file.place.file) ||
+        if (IsSameFile(Calls().identify(boardFile), file.place.file) ||
             TakesThePlaceOf(file.place, boardFile))
             return Refusal(file, "is the board's own " + boardFile);
     return std::nullopt;
@@ -205,10 +203,10 @@ std::optional<Failure> PrepareReplacement(Bulletin& file) {
     if (file.place.file.readOnly)
         return Refusal(file, "Is read-only (its read-only attribute is set)");
     HostFile old = kNoFile;
-    Status notOpened = Host().openExisting(file.place, old);
+    Status notOpened = Calls().openExisting(file.place, old);
     if (!notOpened.ok() && !notOpened.is(Outcome::InUse)) return Fail("create", file, notOpened);
     if (old != kNoFile && !StillTheFileFound(file, old)) {
-        Host().close(old);
+        Calls().close(old);
         return Swapped(file, "create");
     }
     // Its other names would keep showing yesterday's page.
@@ -220,7 +218,7 @@ std::optional<Failure> PrepareReplacement(Bulletin& file) {
     }
     // An old file that another program holds is not opened, and its access is not carried
     // here: a host whose programs hold files carries it as it puts the page in place.
-    if (made.ok() && (old == kNoFile || Host().carryAccess(old, file.file).ok())) {
+    if (made.ok() && (old == kNoFile || Calls().carryAccess(old, file.file).ok())) {
         CloseQuietly(old);
         SweepLeftovers(file);
         return std::nullopt;
@@ -231,7 +229,7 @@ std::optional<Failure> PrepareReplacement(Bulletin& file) {
 
 std::optional<Failure> OpenStream(Bulletin& file) {
     file.way = BulletinWay::Direct;
-    if (Status status = Host().openStream(file.place, file.file); !status.ok())
+    if (Status status = Calls().openStream(file.place, file.file); !status.ok())
         return Fail("create", file, status);
     if (!StillTheFileFound(file, file.file)) return Swapped(file, "create");
     return std::nullopt;
@@ -241,8 +239,8 @@ std::optional<Failure> OpenStream(Bulletin& file) {
 // wherever they stand. NUL alone is where a page is thrown away, as a sysop trying the
 // program expects.
 std::optional<Failure> RefuseReservedName(const Bulletin& file) {
-    if (!Host().facts.reservedNames || IsBareNul(file.name)) return std::nullopt;
-    std::string full = Host().fullName(file.name);
+    if (!Calls().facts.reservedNames || IsBareNul(file.name)) return std::nullopt;
+    std::string full = Calls().fullName(file.name);
     if (NamesADevice(file.name) || NamesADevice(full) || NamesSystemDevice(full))
         return Refusal(file, "names a device");
     if (NamesAStream(file.name))
@@ -252,15 +250,15 @@ std::optional<Failure> RefuseReservedName(const Bulletin& file) {
 
 // ... and a link that leads to such a name.
 std::optional<Failure> RefuseDeviceBehind(const Bulletin& file) {
-    if (!Host().facts.reservedNames || IsBareNul(file.name)) return std::nullopt;
+    if (!Calls().facts.reservedNames || IsBareNul(file.name)) return std::nullopt;
     const std::string& target = file.place.path;
-    if (target == Host().fullName(file.name) || !NamesADevice(target)) return std::nullopt;
+    if (target == Calls().fullName(file.name) || !NamesADevice(target)) return std::nullopt;
     return Refusal(file, "leads to a device");
 }
 
 std::optional<Failure> Locate(Bulletin& file) {
     if (std::optional<Failure> refusal = RefuseReservedName(file)) return refusal;
-    Located located = Host().locate(file.name);
+    Located located = Calls().locate(file.name);
     file.place = located.place;
     // Where another user could have swapped the way for a link of theirs, nothing of it is
     // used, not even to say what is missing.
@@ -325,14 +323,14 @@ std::optional<Failure> Make(Bulletin& file) {
 constexpr unsigned kStreamPatience = 10000;  // milliseconds
 constexpr unsigned kRoomWait = 100;
 
-// Waits for a stream that would block to take bytes again: false when it took nothing for
-// kStreamPatience since the page last moved.
+// Waits for a stream that would block to take bytes again: the report when it took nothing
+// for kStreamPatience since the page last moved.
 std::optional<Failure> WaitForRoom(Bulletin& file, unsigned& waited) {
-    Status room = Host().waitForRoom(file.file, kRoomWait);
+    Status room = Calls().waitForRoom(file.file, kRoomWait);
     if (room.is(Outcome::Interrupted)) return std::nullopt;
     if (!room.ok() && !room.is(Outcome::WouldBlock)) return Fail("write", file, room);
     // A stream that says it has room and still takes nothing is waited for too.
-    if (room.ok()) Host().pause(10);
+    if (room.ok()) Calls().pause(10);
     waited += room.ok() ? 10 : kRoomWait;
     if (waited < kStreamPatience) return std::nullopt;
     return Failure{ErrorNumber::GeneralFailure,
@@ -349,8 +347,8 @@ std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes,
     while (!bytes.empty()) {
         std::size_t wrote = 0;
         Status status =
-            offset ? Host().writeAt(file.file, *offset, bytes.data(), bytes.size(), wrote)
-                   : Host().write(file.file, bytes.data(), bytes.size(), wrote);
+            offset ? Calls().writeAt(file.file, *offset, bytes.data(), bytes.size(), wrote)
+                   : Calls().write(file.file, bytes.data(), bytes.size(), wrote);
         if (status.is(Outcome::Interrupted)) continue;
         if (status.is(Outcome::WouldBlock)) {
             if (std::optional<Failure> failure = WaitForRoom(file, waited)) return failure;
@@ -369,12 +367,12 @@ std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes,
 std::optional<Failure> CloseFile(Bulletin& file) {
     HostFile closing = file.file;
     file.file = kNoFile;
-    if (Status status = Host().close(closing); !status.ok()) return Fail("close", file, status);
+    if (Status status = Calls().close(closing); !status.ok()) return Fail("close", file, status);
     return std::nullopt;
 }
 
 std::optional<Failure> Sync(Bulletin& file) {
-    if (Status status = Host().sync(file.file); !status.ok()) return Fail("sync", file, status);
+    if (Status status = Calls().sync(file.file); !status.ok()) return Fail("sync", file, status);
     return std::nullopt;
 }
 
@@ -384,14 +382,14 @@ std::optional<Failure> SyncAndClose(Bulletin& file) {
 }
 
 std::optional<Failure> SetSize(Bulletin& file, std::uint64_t length) {
-    if (Status status = Host().setSize(file.file, length); !status.ok())
+    if (Status status = Calls().setSize(file.file, length); !status.ok())
         return Fail("resize", file, status);
     return std::nullopt;
 }
 
 // The old page, to be put back if the new one cannot be finished.
 Result<std::string> ReadOldPage(Bulletin& file) {
-    FileIdentity identity = Host().identifyOpen(file.file);
+    FileIdentity identity = Calls().identifyOpen(file.file);
     // An old page that cannot be measured could not be put back whole.
     if (!identity.known || identity.kind != FileKind::Regular) return Swapped(file, "write");
     std::uint64_t size = identity.size;
@@ -402,7 +400,7 @@ Result<std::string> ReadOldPage(Bulletin& file) {
     std::size_t got = 0;
     while (got < old.size()) {
         std::size_t read = 0;
-        Status status = Host().readAt(file.file, got, old.data() + got, old.size() - got, read);
+        Status status = Calls().readAt(file.file, got, old.data() + got, old.size() - got, read);
         if (status.is(Outcome::Interrupted)) continue;
         if (!status.ok()) return FileFailure("read", file.name, status, Direction::Reading);
         if (read == 0) break;
@@ -425,10 +423,10 @@ Failure Damaged(Failure failure, const Failure& again) {
 // does not fit.
 std::optional<Failure> ClaimRoom(Bulletin& file, std::string_view page, std::uint64_t oldSize) {
     // Past the file-size limit the write would stop half-way.
-    if (std::optional<std::uint64_t> limit = Host().sizeLimit(); limit && page.size() > *limit)
+    if (std::optional<std::uint64_t> limit = Calls().sizeLimit(); limit && page.size() > *limit)
         return Failure{ErrorNumber::DiskFull, "write " + file.name + ": File too large"};
     Status status;
-    do status = page.empty() ? Status{} : Host().reserve(file.file, page.size());
+    do status = page.empty() ? Status{} : Calls().reserve(file.file, page.size());
     while (status.is(Outcome::Interrupted));
     if (!status.ok() && !status.is(Outcome::Unsupported)) return Fail("write", file, status);
     if (!status.ok() && page.size() > oldSize) {
@@ -460,7 +458,7 @@ std::optional<Failure> OverwriteOldPage(Bulletin& file, std::string_view page,
     // The new length is set before the first old byte changes: on a host where a reader's
     // mapping of the file refuses it, nothing has changed yet.
     std::optional<Failure> failure = SetSize(file, page.size());
-    if (failure && Host().identifyOpen(file.file).size == old.size()) return failure;
+    if (failure && Calls().identifyOpen(file.file).size == old.size()) return failure;
     if (!failure) failure = WriteAll(file, page, 0);
     if (!failure) failure = Sync(file);
     if (failure) return PutBack(file, old, *failure);
@@ -480,9 +478,9 @@ std::optional<Failure> CommitInPlace(Bulletin& file, std::string_view page) {
 // One try at putting the new file in place, with interrupts held by the caller: an
 // interrupt waits until the new file is either in place or still beside the old one.
 Status TryPuttingInPlace(Bulletin& file) {
-    Status status = Host().putInPlace(file.place, file.newName);
+    Status status = Calls().putInPlace(file.place, file.newName);
     if (!status.ok()) return status;
-    Host().forgetPending(file.place, file.newName);
+    Calls().forgetPending(file.place, file.newName);
     file.newName.clear();
     file.today = file.renamed = true;
     return status;
@@ -493,7 +491,7 @@ Status PutInPlace(Bulletin& file) {
     Status status = TryPuttingInPlace(file);
     for (unsigned pause : kHeldFilePauses) {
         if (!status.is(Outcome::InUse)) break;
-        Host().pause(pause);
+        Calls().pause(pause);
         status = TryPuttingInPlace(file);
     }
     return status;
@@ -503,8 +501,8 @@ Status PutInPlace(Bulletin& file) {
 // the disk. A directory the run may change but not read cannot be opened to be synced, so
 // the whole file system that holds it is.
 std::optional<Failure> SyncDirectory(const Bulletin& file) {
-    Status status = Host().syncDirectory(file.place);
-    if (status.is(Outcome::Refused)) status = Host().syncFileSystem(file.place);
+    Status status = Calls().syncDirectory(file.place);
+    if (status.is(Outcome::Refused)) status = Calls().syncFileSystem(file.place);
     // A file system that keeps no directory to sync makes the rename as lasting as it can.
     if (status.ok() || status.is(Outcome::Unsupported)) return std::nullopt;
     Failure failure = Fail("sync", file, status);
@@ -517,10 +515,10 @@ std::optional<Failure> SyncDirectory(const Bulletin& file) {
 // interrupts are let in again.
 std::optional<Failure> RewriteInPlace(Bulletin& file, std::string_view page) {
     HostFile old = kNoFile;
-    if (Status status = Host().openExisting(file.place, old); !status.ok())
+    if (Status status = Calls().openExisting(file.place, old); !status.ok())
         return Fail("replace", file, status);
     if (!StillTheFileFound(file, old)) {
-        Host().close(old);
+        Calls().close(old);
         return Swapped(file, "replace");
     }
     if (std::optional<Failure> refusal = WriteInPlace(file, old, {})) return refusal;
@@ -575,10 +573,10 @@ std::optional<Failure> WriteIntoOldFiles(const std::vector<std::string>& pages) 
 // With interrupts held from the first page put in place to the last written into its old
 // file, an interrupt finds every page old or every page new.
 std::optional<Failure> PutAllInPlace(const std::vector<std::string>& pages) {
-    Host().holdInterrupts();
+    Calls().holdInterrupts();
     std::optional<Failure> failure = PutNewPagesInPlace();
     if (!failure) failure = WriteIntoOldFiles(pages);
-    Host().releaseInterrupts();
+    Calls().releaseInterrupts();
     // A new file that could not take its bulletin's place goes now.
     for (Bulletin& file : bulletins)
         if (file.way == BulletinWay::InPlace) RemoveNewFile(file);
@@ -626,7 +624,7 @@ Failure GiveUp(Failure failure) {
 }
 
 void ReleasePlaces() {
-    for (Bulletin& file : bulletins) Host().releasePlace(file.place);
+    for (Bulletin& file : bulletins) Calls().releasePlace(file.place);
 }
 
 }  // namespace
@@ -663,7 +661,7 @@ void AbandonBulletins() {
     for (Bulletin& file : bulletins) {
         CloseQuietly(file.file);
         file.file = kNoFile;
-        if (!file.newName.empty()) Host().removePending(file.place, file.newName);
+        if (!file.newName.empty()) Calls().removePending(file.place, file.newName);
         file.newName.clear();
     }
     ReleasePlaces();

@@ -6,11 +6,11 @@ namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsDosSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string_view LastComponent(std::string_view name) {
     std::size_t at = name.size();
-    while (at > 0 && !IsSeparator(name[at - 1])) --at;
+    while (at > 0 && !IsDosSeparator(name[at - 1])) --at;
     std::string_view last = name.substr(at);
     // "C:COM1" is COM1 in drive C's current directory.
     if (at == 0 && last.size() >= 2 && last[1] == ':') last.remove_prefix(2);
@@ -48,7 +48,7 @@ bool NamesSystemDevice(std::string_view full) {
         return false;
     std::string_view rest = full.substr(4);
     bool drivePath = rest.size() >= 3 && ((Upper(rest[0]) >= 'A' && Upper(rest[0]) <= 'Z')) &&
-                     rest[1] == ':' && IsSeparator(rest[2]);
+                     rest[1] == ':' && IsDosSeparator(rest[2]);
     bool share = rest.size() > 4 && Upper(rest[0]) == 'U' && Upper(rest[1]) == 'N' &&
                  Upper(rest[2]) == 'C' && rest[3] == '\\';
     return !drivePath && !share;

@@ -37,20 +37,6 @@ ErrorNumber NumberFor(Outcome outcome, Direction direction) {
     return ErrorNumber::GeneralFailure;
 }
 
-namespace {
-
-bool IsSeparator(char c) {
-    for (const char* separator = Calls().facts.separators; *separator != '\0'; ++separator)
-        if (c == *separator) return true;
-    return false;
-}
-
-bool IsDirectory(const std::string& name) {
-    return Calls().identify(name).kind == FileKind::Directory;
-}
-
-}  // namespace
-
 Failure FileFailure(const std::string& operation, const std::string& name, Status status,
                     Direction direction) {
     // The host's own words for a missing directory, which say more than a missing file's.

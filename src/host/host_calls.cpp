@@ -13,3 +13,13 @@ bool IsSameFile(const FileIdentity& one, const FileIdentity& other) {
 const HostCalls& Calls() { return inUse != nullptr ? *inUse : NativeHostCalls(); }
 
 void UseHostCalls(const HostCalls* calls) { inUse = calls; }
+
+bool IsSeparator(char c) {
+    for (const char* separator = Calls().facts.separators; *separator != '\0'; ++separator)
+        if (c == *separator) return true;
+    return false;
+}
+
+bool IsDirectory(const std::string& name) {
+    return Calls().identify(name.empty() ? "." : name).kind == FileKind::Directory;
+}

@@ -243,3 +243,8 @@ const HostCalls& NativeHostCalls();
 // The calls in use: the host's own, or, in a test, what it put in their place.
 const HostCalls& Calls();
 void UseHostCalls(const HostCalls* calls);  // null: the host's own again
+
+// Whether `c` is one of the separators of the host in use, and whether `name` leads to a
+// directory there (the current one for an empty name): what several rules ask of a name.
+bool IsSeparator(char c);
+bool IsDirectory(const std::string& name);

@@ -96,23 +96,56 @@ std::optional<UserEntry> FindUser(uid_t user) {
 
 #endif
 
+namespace {
+
+bool HasOtherMember(const group& entry, const std::vector<std::string>& ours) {
+    for (char* const* member = entry.gr_mem; *member != nullptr; ++member)
+        if (std::find(ours.begin(), ours.end(), *member) == ours.end()) return true;
+    return false;
+}
+
+// Whether the databases, entry by entry, show another user in the group: one whose own
+// group it is, or a member it lists. The names of the owner and of the run join `ours`.
+bool ListsOthers(gid_t group, uid_t owner, uid_t self, std::vector<std::string>& ours) {
+    Databases databases;
+    bool holds = false;
+    while (const passwd* entry = databases.NextUser()) {
+        if (entry->pw_uid == owner || entry->pw_uid == self) ours.emplace_back(entry->pw_name);
+        else holds = holds || entry->pw_gid == group;
+    }
+    while (const struct group* entry = databases.NextGroup())
+        holds = holds || (entry->gr_gid == group && HasOtherMember(*entry, ours));
+    return holds;
+}
+
+#ifndef VANTLE_STATIC_LIBC
+// Name services that list no entries (LDAP, sssd) still give a user and a group asked for
+// by number, with the group's members.
+std::vector<std::string> NamesOf(uid_t owner, uid_t self) {
+    std::vector<std::string> names;
+    for (uid_t user : {owner, self})
+        if (const passwd* entry = getpwuid(user)) names.emplace_back(entry->pw_name);
+    return names;
+}
+
+bool GroupEntryHoldsOthers(gid_t group, const std::vector<std::string>& ours) {
+    const struct group* entry = getgrgid(group);
+    return entry != nullptr && HasOtherMember(*entry, ours);
+}
+#else
+std::vector<std::string> NamesOf(uid_t, uid_t) { return {}; }
+bool GroupEntryHoldsOthers(gid_t, const std::vector<std::string>&) { return false; }
+#endif
+
+}  // namespace
+
 bool GroupHoldsOthers(gid_t group, uid_t owner, uid_t self) {
     // Asked of each group-writable directory on the way; the answer does not change within
     // a run.
     static std::map<std::tuple<gid_t, uid_t, uid_t>, bool> known;
     auto cached = known.find({group, owner, self});
     if (cached != known.end()) return cached->second;
-    Databases databases;
-    std::vector<std::string> ours;  // the names of the owner and of the run's own user
-    bool holds = false;
-    while (const passwd* entry = databases.NextUser()) {
-        if (entry->pw_uid == owner || entry->pw_uid == self) ours.emplace_back(entry->pw_name);
-        else holds = holds || entry->pw_gid == group;
-    }
-    // Any other member, whether the user database lists it or not.
-    while (const struct group* entry = databases.NextGroup())
-        for (char* const* member = entry->gr_mem; entry->gr_gid == group && *member != nullptr;
-             ++member)
-            holds = holds || std::find(ours.begin(), ours.end(), *member) == ours.end();
+    std::vector<std::string> ours = NamesOf(owner, self);
+    bool holds = ListsOthers(group, owner, self, ours) || GroupEntryHoldsOthers(group, ours);
     return known[{group, owner, self}] = holds;
 }
