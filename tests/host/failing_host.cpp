@@ -89,6 +89,7 @@ Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size
 
 Status WaitForRoom(HostFile file, unsigned milliseconds) {
     if (std::optional<Status> status = Failing(Call::WaitForRoom)) return *status;
+    plan->roomWaited += milliseconds;
     return base->waitForRoom(file, milliseconds);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,6 +57,7 @@ struct FaultPlan {
     bool skipPauses = false;             // a wait is logged but not waited
     std::vector<Call> calls;             // what was called, in order
     std::vector<unsigned> pauses;        // the waits asked for
+    std::uint64_t roomWaited = 0;        // how long, in all, it waited for a stream to take bytes
 };
 
 // The wrapped table; `plan` must outlive its use.

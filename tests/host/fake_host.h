@@ -15,8 +15,8 @@
 // once the new file it must remove is gone. Names are full, from "/"; the current
 // directory is /board.
 
-// How the fake host's file system behaves: as a POSIX one by default, or with the facts of
-// one that keeps DOS's names and readers that hold files.
+// How the fake host's file system behaves: as a POSIX one by default, or as one that keeps
+// DOS's names for devices (its only other fact: no drives, and names in their case).
 enum class FakeSystem { Posix, Dos };
 
 // The one disk, made anew, with the run as `runner` (an ordinary user, 1000, by default).

@@ -474,7 +474,7 @@ TEST_F(Rules, AStreamThatTakesNothingEndsTheRunAfterTenSeconds) {
     EXPECT_EQ(LocationOf(failure),
               "write pipe: took nothing for 10 seconds, so the rest of the page is not written");
     EXPECT_EQ(failure->number, ErrorNumber::GeneralFailure);
-    EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::WaitForRoom), 100);
+    EXPECT_EQ(plan.roomWaited, 10000u);
     FakeStreamFull(false);
     EXPECT_FALSE(Commit("pipe"));
     EXPECT_EQ(FakeBytes("/board/pipe"), kNew);
