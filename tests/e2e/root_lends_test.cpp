@@ -97,13 +97,25 @@ struct LendCase {
 
 void PrintTo(const LendCase& c, std::ostream* out) { *out << c.what; }
 
-// A board whose main directory and Status.Dat are root's, with the data and the pages the
-// board user's, as a board run by a service user is kept.
-std::string RootsBoardWithUsersData(RootLends& s) {
-    std::string board = s.temp.path + "/board";
+// A board of root's in `board`, with yesterday's page in AFILES.
+std::string RootsBoard(const std::string& board) {
     WriteBoard(board, SampleBoardFiles());
     MakeDirectory(board + "/AFILES");
     WriteFileBytes(board + "/AFILES/VANTLE.ANS", kOldPage);
+    return board;
+}
+
+// A group that the board's user and the second user are members of.
+gid_t UsersGroup(RootLends& s) {
+    s.group = std::make_unique<MadeGroup>(std::vector<std::string>{s.a.name, s.b.name});
+    EXPECT_TRUE(s.group->made);
+    return s.group->gid;
+}
+
+// A board whose main directory and Status.Dat are root's, with the data and the pages the
+// board user's, as a board run by a service user is kept.
+std::string RootsBoardWithUsersData(RootLends& s) {
+    std::string board = RootsBoard(s.temp.path + "/board");
     GiveTree(board + "/DATA", s.a.user);
     GiveTree(board + "/AFILES", s.a.user);
     return board;
@@ -152,9 +164,7 @@ const LendCase kCases[] = {
     {"a user's board that another user may change through its group",
      [](RootLends& s) {
          std::string board = s.UsersBoard("board", s.a.user);
-         s.group = std::make_unique<MadeGroup>(std::vector<std::string>{s.a.name, s.b.name});
-         EXPECT_TRUE(s.group->made);
-         GiveTo(board, s.a.user, s.group->gid);
+         GiveTo(board, s.a.user, UsersGroup(s));
          chmod(board.c_str(), 0775);
          // The other user swaps AFILES for his own, with a link to the owner's own file.
          std::string home = s.temp.path + "/home";
@@ -173,11 +183,8 @@ const LendCase kCases[] = {
      }},
     {"a Status.Dat of root's that the users' group may write, led to a root-only directory",
      [](RootLends& s) {
-         std::string board = s.temp.path + "/board";
-         WriteBoard(board, SampleBoardFiles());
-         s.group = std::make_unique<MadeGroup>(std::vector<std::string>{s.a.name, s.b.name});
-         EXPECT_TRUE(s.group->made);
-         GiveTo(board + "/Status.Dat", User{0, 0}, s.group->gid);
+         std::string board = RootsBoard(s.temp.path + "/board");
+         GiveTo(board + "/Status.Dat", User{0, 0}, UsersGroup(s));
          chmod((board + "/Status.Dat").c_str(), 0664);
          // What the other user may write: a directory only root may read, for the board's.
          std::string hidden = s.temp.path + "/hidden";
@@ -185,8 +192,6 @@ const LendCase kCases[] = {
          chmod(hidden.c_str(), 0700);
          EXPECT_EQ(rename(s.secret.c_str(), (hidden + "/Laston.Dat").c_str()), 0);
          EditStatus(board, [&](StatusRecord& status) { status.dataPath = hidden + "/"; });
-         MakeDirectory(board + "/AFILES");
-         WriteFileBytes(board + "/AFILES/VANTLE.ANS", kOldPage);
          return board;
      },
      5, "Runtime error 005 at open Status.Dat: this run is root, and other users than its owner "
@@ -194,14 +199,9 @@ const LendCase kCases[] = {
      [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
     {"a data directory of root's that the users' group may add to, though not remove from",
      [](RootLends& s) {
-         std::string board = s.temp.path + "/board";
-         WriteBoard(board, SampleBoardFiles());
-         s.group = std::make_unique<MadeGroup>(std::vector<std::string>{s.a.name, s.b.name});
-         EXPECT_TRUE(s.group->made);
-         GiveTo(board + "/DATA", User{0, 0}, s.group->gid);
+         std::string board = RootsBoard(s.temp.path + "/board");
+         GiveTo(board + "/DATA", User{0, 0}, UsersGroup(s));
          chmod((board + "/DATA").c_str(), 01775);
-         MakeDirectory(board + "/AFILES");
-         WriteFileBytes(board + "/AFILES/VANTLE.ANS", kOldPage);
          return board;
      },
      5, "Runtime error 005 at open DATA/Laston.Dat: this run is root, and another user can "
@@ -210,9 +210,7 @@ const LendCase kCases[] = {
     {"a user's board that the users' group may add to, though not remove from",
      [](RootLends& s) {
          std::string board = s.UsersBoard("board", s.a.user);
-         s.group = std::make_unique<MadeGroup>(std::vector<std::string>{s.a.name, s.b.name});
-         EXPECT_TRUE(s.group->made);
-         GiveTo(board, s.a.user, s.group->gid);
+         GiveTo(board, s.a.user, UsersGroup(s));
          chmod(board.c_str(), 01775);
          return board;
      },
@@ -221,13 +219,10 @@ const LendCase kCases[] = {
     {"a data directory reached by going up into a directory others may change",
      [](RootLends& s) {
          std::string top = s.temp.path + "/top";
-         std::string board = top + "/board";
-         WriteBoard(board, SampleBoardFiles());
+         std::string board = RootsBoard(top + "/board");
          EXPECT_EQ(rename((board + "/DATA").c_str(), (top + "/DATA").c_str()), 0);
          EditStatus(board, [](StatusRecord& status) { status.dataPath = "..\\DATA\\"; });
          chmod(top.c_str(), 0777);
-         MakeDirectory(board + "/AFILES");
-         WriteFileBytes(board + "/AFILES/VANTLE.ANS", kOldPage);
          return board;
      },
      5, "Runtime error 005 at open ../DATA/Laston.Dat: .. may be changed by other users than "
@@ -324,10 +319,7 @@ TEST_F(RootLends, AnAccessListThatLetsAnotherUserWriteIsRefused) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.file);
-        std::string board = temp.path + "/board-" + std::string(c.file);
-        WriteBoard(board, SampleBoardFiles());
-        MakeDirectory(board + "/AFILES");
-        WriteFileBytes(board + "/AFILES/VANTLE.ANS", kOldPage);
+        std::string board = RootsBoard(temp.path + "/board-" + std::string(c.file));
         std::string list = AccessList({{1, c.rights, kNone},
                                        {2, c.rights, b.user.uid},
                                        {4, c.rights & 5, kNone},
