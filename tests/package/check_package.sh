@@ -86,7 +86,7 @@ zcat "$unpacked/usr/share/doc/vantle/changelog.gz" | sed -n 1p | grep "^vantle (
     fail "the changelog's newest entry is not version $version"
 grep -q "vantle $version" <(zcat "$unpacked/usr/share/man/man1/vantle.1.gz") ||
     fail "vantle.1.gz does not carry version $version"
-grep -qx "ExecStart=/usr/bin/vantle \${VANTLE_STYLE} \${VANTLE_BULLETIN}" \
+grep -qx "ExecStart=/usr/bin/vantle \${VANTLE_STYLE} \${VANTLE_BULLETIN} \$VANTLE_MORE_PAGES" \
     "$unpacked/usr/lib/systemd/system/vantle-bulletin@.service" ||
     fail "the service does not run the packaged /usr/bin/vantle"
 zcat "$unpacked/usr/share/doc/vantle/README.md.gz" | grep '^### With systemd' >/dev/null ||
