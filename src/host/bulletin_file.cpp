@@ -121,15 +121,18 @@ bool IsOneOfOurs(const std::string& entry) {
 }
 
 // A file of another user's is left alone, even by a run that could remove it: that user's
-// own next run sweeps it.
+// own next run sweeps it. So is one that cannot be looked at.
 bool IsTheRunUsers(const Bulletin& file, const std::string& entry) {
     FileIdentity leftover = Calls().identify(JoinName(file.place.directoryName, entry));
-    return !leftover.ownerKnown || leftover.owner == Calls().runner().user;
+    return leftover.known && (!leftover.ownerKnown || leftover.owner == Calls().runner().user);
 }
 
 // New files that runs ended by force left beside the bulletin: every one of the run's user
-// that no run still holds goes, now that this run has its own.
+// that no run still holds goes, now that this run has its own. A run that may remove any
+// file sweeps nothing where others may put files: what it looked at could be another
+// user's by the time it is removed.
 void SweepLeftovers(const Bulletin& file) {
+    if (Calls().runner().overridesAccess && file.place.directoryIdentity.othersMayAdd) return;
     std::vector<std::string> entries;
     if (!Calls().listDirectory(file.place.directoryName, entries).ok()) return;
     for (const std::string& entry : entries)

@@ -87,6 +87,8 @@ struct FileIdentity {
     bool othersMayAdd = false;   // someone besides its owner and the system may put entries in
                                  // it or change it
     bool othersMayRemove = false;  // ... may remove or rename the entries in it
+    bool writersUnknown = false;   // who else may write it cannot be told (and others are
+                                   // taken to may)
 };
 
 bool IsSameFile(const FileIdentity& one, const FileIdentity& other);

@@ -174,12 +174,18 @@ std::optional<Failure> RefuseOthersWriting(const Runner& runner, const Place& pl
                                            Direction direction, const std::string& name,
                                            const std::string& what) {
     if (direction != Direction::Reading) return std::nullopt;
-    if (place.file.kind == FileKind::Regular && place.file.othersMayAdd)
+    const FileIdentity& file = place.file;
+    const FileIdentity& directory = place.directoryIdentity;
+    std::string thisRun = "this run is " + runner.name + ", and ";
+    std::string asItsOwn = "; run the board as its own user";
+    if (file.kind == FileKind::Regular && file.writersUnknown)
+        return Refused("open", name, thisRun + "who else may write it cannot be told" + asItsOwn);
+    if (file.kind == FileKind::Regular && file.othersMayAdd)
+        return Refused("open", name, thisRun + "other users than its owner may write it" + asItsOwn);
+    if (directory.kind == FileKind::Directory && directory.writersUnknown)
         return Refused("open", name,
-                       "this run is " + runner.name + ", and other users than its owner may "
-                       "write it; run the board as its own user");
-    if (place.directoryIdentity.kind == FileKind::Directory &&
-        place.directoryIdentity.othersMayAdd)
+                       thisRun + "who else may change " + what + " cannot be told" + asItsOwn);
+    if (directory.kind == FileKind::Directory && directory.othersMayAdd)
         return Refused("open", name, AnotherUserCanChange(runner, what));
     return std::nullopt;
 }

@@ -301,37 +301,85 @@ std::string AccessList(const std::vector<std::array<std::uint32_t, 3>>& entries)
     return bytes;
 }
 
-// Where an access list lets another user write Status.Dat, or add to the data directory,
-// though the mode's group is root's alone, a run as root reads neither.
-TEST_F(RootLends, AnAccessListThatLetsAnotherUserWriteIsRefused) {
+// Who an access list lets write a board file or add to its directory, after its mask: a
+// run as root reads nothing that another user may write, and reads what only the board's
+// owner and root may. In root's board, and in the first user's.
+TEST_F(RootLends, AnAccessListIsReadForWhoElseMayWrite) {
     const std::uint32_t kNone = 0xFFFFFFFF;
+    enum Tag : std::uint32_t { kOwner = 1, kUser = 2, kOwnersGroup = 4, kGroup = 8, kMask = 16,
+                               kOthers = 32 };
+    group = std::make_unique<MadeGroup>(std::vector<std::string>{a.name, b.name});
+    ASSERT_TRUE(group->made);
+    const std::string kRefusedStatus =
+        "Runtime error 005 at open Status.Dat: this run is root, and other users than its "
+        "owner may write it; run the board as its own user.\r\n";
     const struct {
+        const char* what;
+        bool usersBoard;
         const char* file;
-        std::uint32_t rights;
-        const char* report;
+        std::vector<std::array<std::uint32_t, 3>> list;  // the named entries and the mask
+        std::string report;                              // empty: the page is made
     } kCases[] = {
-        {"Status.Dat", 6,
-         "Runtime error 005 at open Status.Dat: this run is root, and other users than its "
-         "owner may write it; run the board as its own user.\r\n"},
-        {"DATA", 7,
+        {"another user named", false, "Status.Dat", {{kUser, 6, b.user.uid}, {kMask, 6, kNone}},
+         kRefusedStatus},
+        {"another user named, on the data directory", false, "DATA",
+         {{kUser, 7, b.user.uid}, {kMask, 7, kNone}},
          "Runtime error 005 at open DATA/Laston.Dat: DATA may be changed by other users than "
          "its owner, so a run as root does not go that way; run the board as its own user.\r\n"},
+        {"another user named, but the mask lets nobody write", false, "Status.Dat",
+         {{kUser, 6, b.user.uid}, {kMask, 4, kNone}}, ""},
+        {"a group with other members named", false, "Status.Dat",
+         {{kGroup, 6, group->gid}, {kMask, 6, kNone}}, kRefusedStatus},
+        {"the board's owner named", true, "DATA/Laston.Dat", {{kUser, 6, a.user.uid}, {kMask, 6, kNone}},
+         ""},
+        {"root named", true, "DATA/Laston.Dat", {{kUser, 6, 0}, {kMask, 6, kNone}}, ""},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.file);
-        std::string board = RootsBoard(temp.path + "/board-" + std::string(c.file));
-        std::string list = AccessList({{1, c.rights, kNone},
-                                       {2, c.rights, b.user.uid},
-                                       {4, c.rights & 5, kNone},
-                                       {16, c.rights, kNone},
-                                       {32, c.rights & 5, kNone}});
+        SCOPED_TRACE(c.what);
+        std::string name = CaseName(c.what);
+        std::string board = c.usersBoard ? UsersBoard(name, a.user) : RootsBoard(temp.path + "/" + name);
         std::string path = board + "/" + c.file;
-        if (setxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+        std::uint32_t rights = std::string(c.file) == "DATA" ? 7 : 6;
+        std::vector<std::array<std::uint32_t, 3>> list = {{kOwner, rights, kNone}};
+        for (const auto& entry : c.list)
+            if (entry[0] == kUser) list.push_back(entry);
+        list.push_back({kOwnersGroup, rights & 5, kNone});
+        for (const auto& entry : c.list)
+            if (entry[0] == kGroup || entry[0] == kMask) list.push_back(entry);
+        list.push_back({kOthers, rights & 5, kNone});
+        std::string bytes = AccessList(list);
+        if (setxattr(path.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0) != 0)
             GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(errno);
         RunResult run = RunProgram(board, {"1", "AFILES/VANTLE.ANS"});
+        if (c.report.empty()) {
+            EXPECT_EQ(run.status, 0) << run.out;
+            EXPECT_EQ(ReadFileBytes(board + "/AFILES/VANTLE.ANS"), ReadGolden("sample_code1.txt"));
+            continue;
+        }
         EXPECT_EQ(run.status, 5);
         EXPECT_EQ(run.out, c.report);
         ExpectYesterdaysPage(board);
+    }
+}
+
+// Without /proc (a container or a chroot that mounts none), who may write a file is still
+// read, from the file itself: a root board and a user's board get their pages.
+TEST_F(RootLends, WithoutProcBoardsAreReadAsWithIt) {
+    if (access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "unshare is not installed";
+    for (bool users : {false, true}) {
+        SCOPED_TRACE(users ? "a user's board" : "root's board");
+        std::string board = users ? UsersBoard("users", a.user) : RootsBoard(temp.path + "/roots");
+        RunOptions options;
+        options.program = "/usr/bin/unshare";
+        options.emulator.clear();
+        std::vector<std::string> arguments = {"-m", "/bin/sh", "-c",
+                                              "umount -l /proc && exec \"$@\"", "sh"};
+        std::vector<std::string> emulator = TestEmulator();
+        arguments.insert(arguments.end(), emulator.begin(), emulator.end());
+        arguments.insert(arguments.end(), {TestProgram(), "1", "AFILES/VANTLE.ANS"});
+        RunResult run = RunProgram(board, arguments, options);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(ReadFileBytes(board + "/AFILES/VANTLE.ANS"), ReadGolden("sample_code1.txt"));
     }
 }
 

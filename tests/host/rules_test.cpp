@@ -398,6 +398,24 @@ TEST_F(Rules, OnlyTheRunUsersLeftoversAreSwept) {
     }
 }
 
+// Where others may put files, a run that may remove any file sweeps nothing: a leftover it
+// looked at could be swapped for another user's before it is removed. Where only the
+// directory's owner may, it sweeps as any run does.
+TEST_F(Rules, ARunThatMayRemoveAnyFileSweepsNothingWhereOthersMayPutFiles) {
+    for (bool othersMayAdd : {true, false}) {
+        SCOPED_TRACE(othersMayAdd ? "others may add" : "only the owner may add");
+        Use(FakeSystem::Posix);
+        FakeRunAs(FakeRoot());
+        FakeDirectory("/board", {kRootUser, 0, false, false, othersMayAdd, false});
+        FakeFile("/board/VANTLE.ANS", kOld, FileKind::Regular, kRoots);
+        FakeFile("/board/.vantle-Ab3xY9", "a killed run's", FileKind::Regular, kRoots);
+        EXPECT_FALSE(Commit("VANTLE.ANS"));
+        std::vector<std::string> expected = {"VANTLE.ANS"};
+        if (othersMayAdd) expected.insert(expected.begin(), ".vantle-Ab3xY9");
+        EXPECT_EQ(FakeEntries("/board"), expected);
+    }
+}
+
 TEST_F(Rules, NamesAHostKeepsForDevicesAndStreamsAreNeverABulletin) {
     const struct {
         const char* name;

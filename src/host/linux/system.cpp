@@ -75,30 +75,87 @@ std::uint32_t Little(const unsigned char* bytes, int count) {
 
 }  // namespace
 
-ListedWriters WritersListedAt(int directory, const std::string& entry) {
+namespace {
+
+// The list's bytes, read by `read` twice: for its size, then into room for it.
+template <typename Read>
+bool ReadList(Read read, std::vector<unsigned char>& list) {
+    ssize_t size = read(nullptr, 0);
+    if (size < 0) return false;
+    list.resize(static_cast<std::size_t>(size));
+    size = read(list.data(), list.size());
+    if (size >= 0) list.resize(static_cast<std::size_t>(size));
+    return size >= 0;
+}
+
+bool ReadListOf(int file, std::vector<unsigned char>& list) {
+    return ReadList([&](void* at, std::size_t room) { return fgetxattr(file, kAccessList, at, room); },
+                    list);
+}
+
+bool ReadListAt(const std::string& path, bool follow, std::vector<unsigned char>& list) {
+    return ReadList(
+        [&](void* at, std::size_t room) {
+            return follow ? getxattr(path.c_str(), kAccessList, at, room)
+                          : lgetxattr(path.c_str(), kAccessList, at, room);
+        },
+        list);
+}
+
+// Without /proc, a directory or a regular file is opened to be read, and must still be the
+// one looked at; anything else is not opened at all, since a device may answer an open.
+bool ReadListOpening(int directory, const std::string& entry, const struct stat& info,
+                     std::vector<unsigned char>& list) {
+    if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return false;
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW |
+                (S_ISDIR(info.st_mode) ? O_DIRECTORY : 0);
+    int file = openat(directory, entry.empty() ? "." : entry.c_str(), flags);
+    if (file < 0) return false;
+    struct stat opened;
+    bool same = fstat(file, &opened) == 0 && opened.st_dev == info.st_dev &&
+                opened.st_ino == info.st_ino;
+    bool read = same && ReadListOf(file, list);
+    int error = same ? errno : ESTALE;
+    close(file);
+    errno = error;
+    return read;
+}
+
+bool ReadAccessList(int directory, const std::string& entry, const struct stat& info,
+                    std::vector<unsigned char>& list) {
+    if (directory == AT_FDCWD) return ReadListAt(entry, true, list);
+    // A descriptor open for reading or writing has its list read directly; one that only
+    // looks (O_PATH) through /proc, which reaches the very file it holds.
+    if (entry.empty() && ReadListOf(directory, list)) return true;
+    if (entry.empty() && errno != EBADF) return false;
+    std::string path = "/proc/self/fd/" + std::to_string(directory);
+    if (!entry.empty()) path += "/" + entry;
+    if (ReadListAt(path, entry.empty(), list)) return true;
+    return errno == ENOENT && ReadListOpening(directory, entry, info, list);
+}
+
+}  // namespace
+
+ListedWriters WritersListedAt(int directory, const std::string& entry, const struct stat& info) {
     ListedWriters writers;
-    bool byName = directory == AT_FDCWD;
-    std::string path = byName ? entry : "/proc/self/fd/" + std::to_string(directory);
-    if (!byName && !entry.empty()) path += "/" + entry;
-    unsigned char list[4 + 8 * 512];
-    ssize_t size = byName || entry.empty() ? getxattr(path.c_str(), kAccessList, list, sizeof list)
-                                           : lgetxattr(path.c_str(), kAccessList, list, sizeof list);
-    if (size < 0) {
+    std::vector<unsigned char> list;
+    if (!ReadAccessList(directory, entry, info, list)) {
         writers.unreadable = errno != ENODATA && errno != ENOTSUP;
         return writers;
     }
-    if (size < 4 || (size - 4) % 8 != 0 || Little(list, 4) != kListVersion) {
+    std::size_t size = list.size();
+    if (size < 4 || (size - 4) % 8 != 0 || Little(list.data(), 4) != kListVersion) {
         writers.unreadable = true;
         return writers;
     }
     writers.listed = true;
     bool maskWrites = true;
-    for (ssize_t at = 4; at < size; at += 8)
-        if (Little(list + at, 2) == kMask) maskWrites = (Little(list + at + 2, 2) & kWrite) != 0;
-    for (ssize_t at = 4; at < size; at += 8) {
-        std::uint32_t tag = Little(list + at, 2);
-        bool writes = maskWrites && (Little(list + at + 2, 2) & kWrite) != 0;
-        std::uint32_t id = Little(list + at + 4, 4);
+    for (std::size_t at = 4; at < size; at += 8)
+        if (Little(&list[at], 2) == kMask) maskWrites = (Little(&list[at + 2], 2) & kWrite) != 0;
+    for (std::size_t at = 4; at < size; at += 8) {
+        std::uint32_t tag = Little(&list[at], 2);
+        bool writes = maskWrites && (Little(&list[at + 2], 2) & kWrite) != 0;
+        std::uint32_t id = Little(&list[at + 4], 4);
         if (!writes || tag == kOwner) continue;
         if (tag == kUser) writers.users.push_back(id);
         if (tag == kGroup) writers.groups.push_back(id);

@@ -52,7 +52,7 @@ Located Locate(const std::string& name) {
     place.entry = found.entry;
     place.directoryIdentity = IdentityOfOpen(found.directory);
     ReadDirectoryFlags(found.directory, place.directoryIdentity);
-    if (found.node >= 0) place.file = IdentityOf(found.file, found.node, "");
+    if (found.node >= 0) place.file = IdentityOf(found.file, found.directory, found.entry);
     return located;
 }
 

@@ -21,9 +21,10 @@ std::uint64_t Nanoseconds(const timespec& time) {
            static_cast<std::uint64_t>(time.tv_nsec);
 }
 
-// Others, that is, besides the owner and whoever the run is now.
+// Others, that is, besides the owner, root, and whoever the run is now (the board's owner,
+// once a run as root has become that user).
 bool IsAnother(uid_t user, const struct stat& info) {
-    return user != info.st_uid && user != geteuid();
+    return user != info.st_uid && user != 0 && user != geteuid();
 }
 
 bool HoldsOthers(gid_t group, const struct stat& info) {
@@ -61,7 +62,9 @@ FileIdentity IdentityOf(const struct stat& info, int directory, const std::strin
     if (S_ISLNK(info.st_mode)) return identity;
     // Who besides the owner may write a file or put entries in a directory, and remove or
     // rename those it holds, which the sticky bit keeps to each entry's own owner.
-    identity.othersMayAdd = OthersMayWrite(info, WritersListedAt(directory, entry));
+    ListedWriters listed = WritersListedAt(directory, entry, info);
+    identity.writersUnknown = listed.unreadable;
+    identity.othersMayAdd = OthersMayWrite(info, listed);
     identity.othersMayRemove =
         S_ISDIR(info.st_mode) && identity.othersMayAdd && !(info.st_mode & S_ISVTX);
     return identity;

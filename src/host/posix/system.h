@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,7 +31,8 @@ void ReadDirectoryFlags(int directory, FileIdentity& identity);
 // names with the right to write, its own group's right as the list has it, each after the
 // list's mask. `listed` where the file has a list beyond its mode; `unreadable` where it may
 // have one that cannot be read. Of the entry `entry` in `directory`, not following a link
-// (of the directory itself where `entry` is empty; AT_FDCWD for a name, followed).
+// (of the directory itself where `entry` is empty; AT_FDCWD for a name, followed), which
+// is the file `info` describes.
 struct ListedWriters {
     bool listed = false;
     bool unreadable = false;
@@ -37,7 +40,7 @@ struct ListedWriters {
     std::vector<std::uint32_t> users;
     std::vector<std::uint32_t> groups;
 };
-ListedWriters WritersListedAt(int directory, const std::string& entry);
+ListedWriters WritersListedAt(int directory, const std::string& entry, const struct stat& info);
 
 // Makes sure the file system holds room for `length` bytes without changing the file's
 // length: Unsupported where it cannot.

@@ -105,12 +105,14 @@ bool HasOtherMember(const group& entry, const std::vector<std::string>& ours) {
 }
 
 // Whether the databases, entry by entry, show another user in the group: one whose own
-// group it is, or a member it lists. The names of the owner and of the run join `ours`.
+// group it is, or a member it lists. Root is nobody else, nor are the owner and the run,
+// whose names join `ours`.
 bool ListsOthers(gid_t group, uid_t owner, uid_t self, std::vector<std::string>& ours) {
     Databases databases;
     bool holds = false;
     while (const passwd* entry = databases.NextUser()) {
-        if (entry->pw_uid == owner || entry->pw_uid == self) ours.emplace_back(entry->pw_name);
+        if (entry->pw_uid == owner || entry->pw_uid == self || entry->pw_uid == 0)
+            ours.emplace_back(entry->pw_name);
         else holds = holds || entry->pw_gid == group;
     }
     while (const struct group* entry = databases.NextGroup())
@@ -123,7 +125,7 @@ bool ListsOthers(gid_t group, uid_t owner, uid_t self, std::vector<std::string>&
 // by number, with the group's members.
 std::vector<std::string> NamesOf(uid_t owner, uid_t self) {
     std::vector<std::string> names;
-    for (uid_t user : {owner, self})
+    for (uid_t user : {owner, self, uid_t{0}})
         if (const passwd* entry = getpwuid(user)) names.emplace_back(entry->pw_name);
     return names;
 }

@@ -151,6 +151,7 @@ void AddStanding(HANDLE handle, FileIdentity& identity) {
                 GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
     identity.ownerKnown = true;
     identity.owner = read && IsTrusted(owner, self) ? kRootUser : kAnotherUser;
+    identity.writersUnknown = !read;
     identity.othersMayAdd = !read || OthersMayWrite(descriptor, self);
     identity.othersMayRemove = !read || OthersMayRemoveEntries(descriptor, self);
     if (descriptor != nullptr) LocalFree(descriptor);
