@@ -366,6 +366,9 @@ TEST_F(RootLends, AnAccessListIsReadForWhoElseMayWrite) {
 // read, from the file itself: a root board and a user's board get their pages.
 TEST_F(RootLends, WithoutProcBoardsAreReadAsWithIt) {
     if (access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "unshare is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers read their own settings from /proc";
+#endif
     for (bool users : {false, true}) {
         SCOPED_TRACE(users ? "a user's board" : "root's board");
         std::string board = users ? UsersBoard("users", a.user) : RootsBoard(temp.path + "/roots");
