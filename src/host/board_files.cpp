@@ -44,9 +44,7 @@ std::optional<Failure> RefuseKind(const std::string& name, const FileIdentity& f
 // the system's own namespaces (\\.\PhysicalDrive0\), leads to a device or a disk, never to a
 // board's file: it is not opened at all, not even to be looked at.
 std::optional<Failure> RefuseDevice(const std::string& name) {
-    if (!Calls().facts.reservedNames) return std::nullopt;
-    std::string full = Calls().fullName(name);
-    if (!NamesADevice(name) && !NamesADevice(full) && !NamesSystemDevice(full))
+    if (!Calls().facts.reservedNames || !LeadsToADevice(name, Calls().fullName(name)))
         return std::nullopt;
     return NotOpened({ErrorNumber::AccessDenied, "open " + name + ": names a device"});
 }

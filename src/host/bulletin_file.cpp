@@ -243,8 +243,7 @@ std::optional<Failure> OpenStream(Bulletin& file) {
 // program expects.
 std::optional<Failure> RefuseReservedName(const Bulletin& file) {
     if (!Calls().facts.reservedNames || IsBareNul(file.name)) return std::nullopt;
-    std::string full = Calls().fullName(file.name);
-    if (NamesADevice(file.name) || NamesADevice(full) || NamesSystemDevice(full))
+    if (LeadsToADevice(file.name, Calls().fullName(file.name)))
         return Refusal(file, "names a device");
     if (NamesAStream(file.name))
         return Refusal(file, "names a stream inside a file, which a board cannot show");

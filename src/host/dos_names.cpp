@@ -54,6 +54,10 @@ bool NamesSystemDevice(std::string_view full) {
     return !drivePath && !share;
 }
 
+bool LeadsToADevice(std::string_view name, std::string_view full) {
+    return NamesADevice(name) || NamesADevice(full) || NamesSystemDevice(full);
+}
+
 bool IsBareNul(std::string_view name) {
     return name.size() == 3 && Upper(name[0]) == 'N' && Upper(name[1]) == 'U' &&
            Upper(name[2]) == 'L';

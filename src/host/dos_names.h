@@ -19,6 +19,10 @@ bool NamesADevice(std::string_view name);
 // drive's or a share's path: a disk, a volume or another device.
 bool NamesSystemDevice(std::string_view full);
 
+// Whether `name`, given as it was or made whole as `full`, leads to a device or a disk: a
+// device's name in its last component, or a name in the system's own namespaces.
+bool LeadsToADevice(std::string_view name, std::string_view full);
+
 // Whether `name` is NUL alone, where a page is thrown away as a sysop trying it expects.
 bool IsBareNul(std::string_view name);
 
