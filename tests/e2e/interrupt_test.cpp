@@ -87,17 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.count > 1 ? "_twice" : "");
     });
 
+// A board with yesterday's page, for runs held by strace while another runs beside them.
+class KilledRun : public testing::Test {
+protected:
+    void SetUp() override {
+        if (TestingWindowsProgram())
+            GTEST_SKIP() << "POSIX only: runs held by strace and killed with signals; the "
+                            "Windows table holds its new file open and kills with "
+                            "TerminateProcess";
+        if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+        WriteBoard(temp.path, SampleBoardFiles());
+        WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
+        before = DirectoryEntries(temp.path);
+    }
+
+    TempDir temp;
+    std::vector<std::string> before;
+};
+
 // A run killed outright can remove nothing: its new file stays until the next run, which
 // removes every one that no run holds.
-TEST(KilledRun, LeavesANewFileThatTheNextRunRemoves) {
-    if (TestingWindowsProgram())
-        GTEST_SKIP() << "POSIX only: SIGKILL; the Windows table kills with TerminateProcess";
-    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-    TempDir temp;
-    WriteBoard(temp.path, SampleBoardFiles());
-    WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
-    std::vector<std::string> before = DirectoryEntries(temp.path);
-
+TEST_F(KilledRun, LeavesANewFileThatTheNextRunRemoves) {
     StartedRun held = StartHeldAtSync(temp.path);
     ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
     int program = TracedProgramOf(held.pid);
@@ -114,15 +124,7 @@ TEST(KilledRun, LeavesANewFileThatTheNextRunRemoves) {
 
 // A run that is slow, not dead, keeps its new file while another run in the same board
 // makes its page; both end well.
-TEST(KilledRun, ARunStillWritingKeepsItsNewFile) {
-    if (TestingWindowsProgram())
-        GTEST_SKIP() << "POSIX only: the run is held by strace; the Windows table holds it open";
-    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-    TempDir temp;
-    WriteBoard(temp.path, SampleBoardFiles());
-    WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
-    std::vector<std::string> before = DirectoryEntries(temp.path);
-
+TEST_F(KilledRun, ARunStillWritingKeepsItsNewFile) {
     StartedRun held = StartHeldAtSync(temp.path);
     ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
     std::vector<std::string> withItsFile = DirectoryEntries(temp.path);
@@ -136,15 +138,7 @@ TEST(KilledRun, ARunStillWritingKeepsItsNewFile) {
 
 // A run whose new file is made but not yet locked may see it swept by another run: it makes
 // its page under another name, and neither run fails.
-TEST(KilledRun, ANewFileSweptBeforeItIsLockedIsMadeAgain) {
-    if (TestingWindowsProgram())
-        GTEST_SKIP() << "POSIX only: the run is held by strace; a Windows file is held as it is made";
-    if (access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-    TempDir temp;
-    WriteBoard(temp.path, SampleBoardFiles());
-    WriteFileBytes(temp.path + "/VANTLE.ANS", "yesterday's page");
-    std::vector<std::string> before = DirectoryEntries(temp.path);
-
+TEST_F(KilledRun, ANewFileSweptBeforeItIsLockedIsMadeAgain) {
     StartedRun held = StartHeldAt(temp.path, "flock");
     ASSERT_TRUE(WaitForNewFile(temp.path, before.size()));
     RunResult other = RunProgram(temp.path, {"1", "VANTLE.ANS"});
