@@ -19,6 +19,7 @@ struct FakeNode {
     bool appendOnly = false;
     bool othersMayAdd = false;
     bool othersMayRemove = false;
+    bool writersUnknown = false;
     bool held = false;  // by a run still writing it
     // The board at work on it: the next reads that each change it, and how; the next opens
     // to read it that its sharing refuses; whether another file takes its name once found.
@@ -102,6 +103,9 @@ FileIdentity IdentityOf(const Node& node) {
     identity.appendOnly = node->appendOnly;
     identity.othersMayAdd = node->othersMayAdd;
     identity.othersMayRemove = node->othersMayRemove;
+    // Whom the host cannot tell of, it takes to be others, as a host does.
+    identity.writersUnknown = node->writersUnknown;
+    identity.othersMayAdd = identity.othersMayAdd || node->writersUnknown;
     return identity;
 }
 
@@ -116,6 +120,7 @@ Node Make(FileKind kind, const std::string& bytes, const FakeMarks& marks) {
     node->appendOnly = marks.appendOnly;
     node->othersMayAdd = marks.othersMayAdd;
     node->othersMayRemove = marks.othersMayRemove;
+    node->writersUnknown = marks.writersUnknown;
     return node;
 }
 

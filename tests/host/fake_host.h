@@ -39,6 +39,7 @@ struct FakeMarks {
     bool appendOnly = false;
     bool othersMayAdd = false;
     bool othersMayRemove = false;
+    bool writersUnknown = false;  // who else may write it cannot be told
 };
 void FakeDirectory(const std::string& name, const FakeMarks& marks = {});
 void FakeFile(const std::string& name, const std::string& bytes, FileKind kind = FileKind::Regular,

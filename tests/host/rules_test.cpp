@@ -129,6 +129,27 @@ const RightsCase kCases[] = {
      {"", "this run is root, and other users than its owner may write it",
       "this run is an elevated administrator, and other users than its owner may write it"},
      nullptr},
+    {"a Status.Dat whose other writers cannot be told",
+     [] {
+         FakeFile("/board/Status.Dat", "C:\\BBS\\", FileKind::Regular,
+                  {kRootUser, 100, false, false, false, false, true});
+     },
+     [] { return Read("Status.Dat"); },
+     {"",
+      "this run is root, and who else may write it cannot be told; run the board as its own "
+      "user",
+      "this run is an elevated administrator, and who else may write it cannot be told"},
+     nullptr},
+    {"a board file's directory whose other writers cannot be told",
+     [] {
+         FakeDirectory("/board/DATA", {kRootUser, 100, false, false, false, false, true});
+         FakeFile("/board/DATA/Laston.Dat", "callers", FileKind::Regular, kRoots);
+     },
+     [] { return Read("DATA/Laston.Dat"); },
+     {"", "this run is root, and who else may change the directory of DATA/Laston.Dat cannot "
+          "be told; run the board as its own user",
+      "another user can change the directory of DATA/Laston.Dat"},
+     nullptr},
     {"a board file's directory that others may add to, but not remove from",
      [] {
          FakeDirectory("/board/DATA", {kRootUser, 100, false, false, true, false});
