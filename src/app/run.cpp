@@ -51,8 +51,8 @@ std::vector<std::string> BulletinNames(const CommandLine& command) {
 }
 
 // The bulletins from the board in the current directory, step by step, from one reading of
-// the board and of the clock; the exit status.
-int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& console,
+// the board and the one reading of the clock; the exit status.
+int MakeBulletin(const CommandLine& command, const ClockReading& now, Console& console,
                  std::mt19937& random) {
     // Before the first board file: every one is opened as the board's owner would open it.
     if (std::optional<Failure> failure = ActAsBoardOwner()) return FatalError(*failure);
@@ -96,11 +96,9 @@ int MakeBulletin(const CommandLine& command, const ClockSource& clock, Console& 
     if (!history.ok()) return FatalError(history.failure());
     board.history = history.value();
 
-    Result<ClockReading> reading = ReadClock(clock);
-    if (!reading.ok()) return FatalError(reading.failure());
     std::vector<std::string> pages;
     for (const PageRequest& page : command.pages)
-        pages.push_back(BuildBulletin(page.style, board, reading.value()));
+        pages.push_back(BuildBulletin(page.style, board, now));
     if (std::optional<Failure> failure = CommitBulletins(pages)) return FatalError(*failure);
     return 0;
 }
@@ -128,8 +126,9 @@ int RunVantle(const std::vector<std::string>& arguments) {
         return ShowUsage(console, random, ExitStatusOf(ErrorNumber::BadCommandLine));
     ClockSource clock = ClockSourceFromEnvironment();
     if (!clock.valid) return RefuseClock(console, clock);
-    // A clock that gives no true time stops the run before anything is made.
-    if (Result<ClockReading> reading = ReadClock(clock); !reading.ok())
-        return FatalError(reading.failure());
-    return MakeBulletin(command, clock, console, random);
+    // Read once, before anything is made: a clock that gives no true time stops the run
+    // there, and every page shows the same instant.
+    Result<ClockReading> now = ReadClock(clock);
+    if (!now.ok()) return FatalError(now.failure());
+    return MakeBulletin(command, now.value(), console, random);
 }

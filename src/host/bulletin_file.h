@@ -19,7 +19,9 @@ inline constexpr std::size_t kMostBulletins = 16;
 
 // Makes ready to write each of the bulletins `names`; no existing one is touched yet. A
 // name that leads to one of `boardFiles`, which no page may replace, or to a bulletin named
-// before it, is refused, as is every name a page must not go to, before any new file is made.
+// before it, is refused before any new file is made; so is every name a page must not go to,
+// except what only the open file shows (read-only, another's, a block device), which is
+// refused as the file is opened, with every new file made so far removed.
 std::optional<Failure> CreateBulletins(const std::vector<std::string>& names,
                                        const std::vector<std::string>& boardFiles = {});
 

@@ -23,7 +23,7 @@ struct Made {
 };
 
 Made CommitThrough(const HostCalls& calls, const std::vector<std::string>& names = kNames,
-                  const std::vector<std::string>& pages = kPages) {
+                   const std::vector<std::string>& pages = kPages) {
     Made run;
     UseHostCalls(&calls);
     try {
@@ -89,24 +89,46 @@ TEST(SeveralPages, AFailureSaysWhichBulletinsHaveTodaysPage) {
     const struct {
         const char* what;
         Fault fault;
+        const char* where;  // how the report begins
         std::vector<int> held;
         const char* ending;  // how the report ends; null: with no word of pages in place
     } kCases[] = {
-        {"the first new page's write", Failing(Call::Write, Outcome::IoError), {0, 0, 0}, nullptr},
-        {"the second new page's write", Failing(Call::Write, Outcome::IoError, 1, 1), {0, 0, 0},
+        {"the first new page's write",
+         Failing(Call::Write, Outcome::IoError),
+         "write AFILES/VANTLE.ANS",
+         {0, 0, 0},
          nullptr},
-        {"the second new page's sync", Failing(Call::Sync, Outcome::IoError, 1, 1), {0, 0, 0},
+        {"the second new page's write",
+         Failing(Call::Write, Outcome::IoError, 1, 1),
+         "write AFILES/VANTLE.ASC",
+         {0, 0, 0},
+         nullptr},
+        {"the second new page's sync",
+         Failing(Call::Sync, Outcome::IoError, 1, 1),
+         "sync AFILES/VANTLE.ASC",
+         {0, 0, 0},
          nullptr},
         // The first two closes let go of the old bulletins; the fourth is the second new page's.
-        {"the second new page's close", Failing(Call::Close, Outcome::IoError, 1, 3), {0, 0, 0},
+        {"the second new page's close",
+         Failing(Call::Close, Outcome::IoError, 1, 3),
+         "close AFILES/VANTLE.ASC",
+         {0, 0, 0},
          nullptr},
-        {"making the third page's old file ready", Failing(Call::OpenExisting, Outcome::Refused),
-         {0, 0, 0}, nullptr},
-        {"putting the second page in place", Failing(Call::PutInPlace, Outcome::IoError, 1, 1),
+        // The first two open the old bulletins to carry who may read them to the new pages.
+        {"making the third page's old file ready",
+         Failing(Call::OpenExisting, Outcome::Refused, 1, 2),
+         "create TEXT/BULLET.TXT",
+         {0, 0, 0},
+         nullptr},
+        {"putting the second page in place",
+         Failing(Call::PutInPlace, Outcome::IoError, 1, 1),
+         "replace AFILES/VANTLE.ASC",
          {1, 0, 0},
          "; today's page is in AFILES/VANTLE.ANS, yesterday's is still in AFILES/VANTLE.ASC, "
          "TEXT/BULLET.TXT"},
-        {"writing the third page into its old file", Failing(Call::Reserve, Outcome::NoRoom),
+        {"writing the third page into its old file",
+         Failing(Call::Reserve, Outcome::NoRoom),
+         "write TEXT/BULLET.TXT",
          {1, 2, 0},
          "; today's page is in AFILES/VANTLE.ANS, AFILES/VANTLE.ASC, yesterday's is still in "
          "TEXT/BULLET.TXT"},
@@ -117,6 +139,7 @@ TEST(SeveralPages, AFailureSaysWhichBulletinsHaveTodaysPage) {
         FaultPlan plan{{c.fault}};
         Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan));
         ASSERT_TRUE(run.failure);
+        EXPECT_EQ(run.failure->location.rfind(c.where, 0), 0u) << run.failure->location;
         EXPECT_EQ(PagesHeld(), c.held);
         EXPECT_TRUE(NothingLeftBeside());
         const std::string& location = run.failure->location;
@@ -138,9 +161,9 @@ TEST(SeveralPages, AnInterruptLeavesAllOldPagesOrAllNewOnes) {
         int after;  // how many of these calls come first
         std::vector<int> held;
     } kCases[] = {
-        {Call::CreateBeside, 1, {0, 0, 0}}, {Call::Write, 1, {0, 0, 0}},
-        {Call::Sync, 1, {0, 0, 0}},         {Call::PutInPlace, 0, {1, 2, 3}},
-        {Call::PutInPlace, 1, {1, 2, 3}},   {Call::WriteAt, 0, {1, 2, 3}},
+        {Call::CreateBeside, 1, {0, 0, 0}},  {Call::Write, 1, {0, 0, 0}},
+        {Call::Sync, 1, {0, 0, 0}},          {Call::PutInPlace, 0, {1, 2, 3}},
+        {Call::PutInPlace, 1, {1, 2, 3}},    {Call::WriteAt, 0, {1, 2, 3}},
         {Call::SyncDirectory, 0, {1, 2, 3}},
     };
     for (const auto& c : kCases) {
@@ -153,6 +176,76 @@ TEST(SeveralPages, AnInterruptLeavesAllOldPagesOrAllNewOnes) {
         Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan));
         EXPECT_TRUE(run.interrupted);
         EXPECT_EQ(PagesHeld(), c.held);
+        EXPECT_TRUE(NothingLeftBeside());
+    }
+}
+
+// What a report must end with when the bulletins hold `held`: nothing while no page is in,
+// or which have today's page and which yesterday's.
+std::string EndingFor(const std::vector<int>& held) {
+    std::string today, yesterday;
+    for (std::size_t at = 0; at < held.size(); ++at)
+        (held[at] != 0 ? today : yesterday) +=
+            (held[at] != 0 ? today : yesterday).empty() ? kNames[at] : ", " + kNames[at];
+    if (today.empty()) return {};
+    return "; today's page is in " + today +
+           (yesterday.empty() ? "" : ", yesterday's is still in " + yesterday);
+}
+
+// The calls of a run that goes well, each with how many of its kind came before it.
+std::vector<std::pair<Call, int>> StepsOfAGoodRun() {
+    ThreeOldBulletins();
+    FaultPlan plan;
+    CommitThrough(FailingHostCalls(FakeHostCalls(), plan));
+    std::vector<std::pair<Call, int>> steps;
+    for (std::size_t at = 0; at < plan.calls.size(); ++at)
+        steps.emplace_back(plan.calls[at],
+                           static_cast<int>(std::count(plan.calls.begin(), plan.calls.begin() + at,
+                                                       plan.calls[at])));
+    return steps;
+}
+
+// Every call of every page failing in turn: each bulletin holds its own new page or
+// yesterday's whole, never another's, and the report names exactly those with today's.
+TEST(SeveralPages, AFailureAtAnyStepOfAnyPageLeavesEachBulletinWholeAndSaysWhich) {
+    std::vector<std::pair<Call, int>> steps = StepsOfAGoodRun();
+    ASSERT_GT(steps.size(), 20u);
+    for (const auto& [call, before] : steps) {
+        SCOPED_TRACE(std::string(NameOf(call)) + " after " + std::to_string(before));
+        ThreeOldBulletins();
+        FaultPlan plan{{Failing(call, Outcome::IoError, 1, before)}};
+        Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan));
+        std::vector<int> held = PagesHeld();
+        for (std::size_t at = 0; at < held.size(); ++at)
+            EXPECT_TRUE(held[at] == 0 || held[at] == static_cast<int>(at) + 1) << at;
+        EXPECT_TRUE(NothingLeftBeside());
+        // A failure the run can go around leaves every page new.
+        if (!run.failure) {
+            EXPECT_EQ(held, (std::vector<int>{1, 2, 3}));
+            continue;
+        }
+        const std::string& location = run.failure->location;
+        std::string ending = EndingFor(held);
+        std::size_t said = location.find("; today's page is in ");
+        EXPECT_EQ(said == std::string::npos ? "" : location.substr(said, ending.size()), ending)
+            << location;
+    }
+}
+
+// An interrupt as any call of any page is made finds every page old or every page new.
+TEST(SeveralPages, AnInterruptAtAnyStepOfAnyPageLeavesAllOldOrAllNew) {
+    for (const auto& [call, before] : StepsOfAGoodRun()) {
+        SCOPED_TRACE(std::string(NameOf(call)) + " after " + std::to_string(before));
+        ThreeOldBulletins();
+        FaultPlan plan;
+        plan.interruptAt = call;
+        plan.interrupt = InterruptFake;
+        plan.interruptAfter = before;
+        Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan));
+        EXPECT_TRUE(run.interrupted);
+        std::vector<int> held = PagesHeld();
+        EXPECT_TRUE(held == (std::vector<int>{0, 0, 0}) || held == (std::vector<int>{1, 2, 3}))
+            << held[0] << held[1] << held[2];
         EXPECT_TRUE(NothingLeftBeside());
     }
 }
@@ -177,15 +270,16 @@ TEST(SeveralPages, OneBulletinNamedTwiceIsRefusedBeforeAnythingIsMade) {
         FakeLink("/board/AFILES/VANTLE.ANS", "/board/AFILES/COPY.ANS");
         FakeSymbolicLink("/board/AFILES/VANTLE.ANS", "/board/LINKED.ANS");
         FaultPlan plan;
-        Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan), c.names,
-                                {kPages[0], kPages[1]});
+        Made run =
+            CommitThrough(FailingHostCalls(FakeHostCalls(), plan), c.names, {kPages[0], kPages[1]});
         ASSERT_TRUE(run.failure);
         EXPECT_EQ(run.failure->number, ErrorNumber::AccessDenied);
         EXPECT_EQ(run.failure->location,
                   "create " + c.names[1] + ": is the bulletin " + c.names[0] + " too, named twice");
         EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::CreateBeside), 0);
         EXPECT_EQ(FakeBytes("/board/AFILES/VANTLE.ANS"), kOld);
-        EXPECT_EQ(FakeEntries("/board/AFILES"), (std::vector<std::string>{"COPY.ANS", "VANTLE.ANS"}));
+        EXPECT_EQ(FakeEntries("/board/AFILES"),
+                  (std::vector<std::string>{"COPY.ANS", "VANTLE.ANS"}));
     }
 }
 
