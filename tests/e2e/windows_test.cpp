@@ -405,7 +405,7 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
           // The system's own namespaces: a disk, a volume, a device by its kernel name.
           "\\\\.\\PhysicalDrive0", "\\\\.\\C:", "\\\\?\\C:", "\\\\?\\GLOBALROOT\\Device\\Null"}) {
         RunResult run = RunProgram(board.path, {"4", name});
-        EXPECT_EQ(run.status, 5) << name;
+        EXPECT_EQ(run.status, 5) << name << ": " << run.err;
         EXPECT_EQ(run.out, Reported(std::string("Runtime error 005 at create ") + name +
                                     ": names a device.\r\n"));
         EXPECT_EQ(Entries(), kBoard) << name;
@@ -415,7 +415,7 @@ TEST_F(WindowsProgram, ANameOfADeviceIsRefused) {
     for (const char* name :
          {"COM10.ANS", "NULL.ANS", "CONSOLE", "AUX1", "LPTX.ANS", "AFILES\\COM"}) {
         RunResult run = RunProgram(board.path, {"4", name});
-        EXPECT_EQ(run.status, 0) << name << ": " << run.out;
+        EXPECT_EQ(run.status, 0) << name << ": " << run.out << run.err;
         std::string written = Path(name);
         std::replace(written.begin(), written.end(), '\\', '/');
         EXPECT_EQ(ReadFileBytes(written), PageOfCode(4)) << name;
@@ -822,7 +822,7 @@ TEST_F(WindowsProgram, AStreamOfAFileIsNoBulletin) {
     std::vector<std::string> before = Entries();
     for (const char* name : {"VANTLE.ANS:x", "Status.Dat::$DATA", "AFILES\\V.ANS:s:$DATA"}) {
         RunResult run = RunProgram(board.path, {"4", name});
-        EXPECT_EQ(run.status, 5) << name;
+        EXPECT_EQ(run.status, 5) << name << ": " << run.err;
         EXPECT_EQ(run.out, Reported(std::string("Runtime error 005 at create ") + name +
                                     ": names a stream inside a file, which a board cannot "
                                     "show.\r\n"));

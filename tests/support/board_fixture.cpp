@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -429,9 +430,29 @@ RunResult FinishProgram(const StartedRun& run) {
     return result;
 }
 
+namespace {
+
+// Wine, not the program, failed to start it: our programs never end 1 without a word, and
+// Wine's own messages begin with its name. Seen only under heavy load, on the first runs
+// after a build.
+bool WineFailedToStart(const RunOptions& options, const RunResult& run) {
+    if (options.emulator.empty() || !IsWine(options.emulator.front().c_str())) return false;
+    return run.status == 1 && run.out.empty() &&
+           (run.err.empty() || run.err.rfind("wine", 0) == 0 ||
+            run.err.find("\nwine") != std::string::npos);
+}
+
+}  // namespace
+
 RunResult RunProgram(const std::string& directory, const std::vector<std::string>& arguments,
                      const RunOptions& options) {
-    return FinishProgram(StartProgram(directory, arguments, options));
+    RunResult run = FinishProgram(StartProgram(directory, arguments, options));
+    for (int tries = 1; tries < 3 && WineFailedToStart(options, run); ++tries) {
+        std::fprintf(stderr, "Wine did not start the program (status 1, \"%s\"): once more\n",
+                     run.err.c_str());
+        run = FinishProgram(StartProgram(directory, arguments, options));
+    }
+    return run;
 }
 
 std::string CaseName(const char* description) {
