@@ -45,7 +45,11 @@ struct FakeDisk {
     Outcome directorySync = Outcome::Done;
     Outcome fileSystemSync = Outcome::Done;
     std::optional<std::uint64_t> sizeLimit;
-    bool streamFull = false;
+    // What streams take: all they are given, or this many bytes more, and then this many
+    // more each time the run has waited `refill` milliseconds for room.
+    std::optional<std::size_t> streamRoom;
+    std::size_t streamTakes = 0;
+    unsigned refill = 0, waitedForRoom = 0;
     std::uint64_t nextNumber = 1;
     std::uint64_t bits = 0x5eed;
 };
@@ -293,9 +297,13 @@ void Store(const Node& node, std::uint64_t offset, const char* bytes, std::size_
 
 Status Write(HostFile file, const char* bytes, std::size_t count, std::size_t& wrote) {
     OpenFile& open = openFiles.at(file);
-    if (open.node->kind == FileKind::Stream && disk.streamFull) {
-        wrote = 0;
-        return Fails(Outcome::WouldBlock);
+    if (open.node->kind == FileKind::Stream && disk.streamRoom) {
+        count = std::min(count, *disk.streamRoom);
+        *disk.streamRoom -= count;
+        if (count == 0) {
+            wrote = 0;
+            return Fails(Outcome::WouldBlock);
+        }
     }
     Store(open.node, open.at, bytes, count);
     open.at += count;
@@ -311,8 +319,15 @@ Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size
 }
 
 // A stream the fake says is full takes nothing, and has room again only when a test lets it.
-Status WaitForRoom(HostFile, unsigned) {
-    return Fails(disk.streamFull ? Outcome::WouldBlock : Outcome::Done);
+Status WaitForRoom(HostFile, unsigned milliseconds) {
+    if (disk.streamRoom && *disk.streamRoom == 0 && disk.refill > 0) {
+        disk.waitedForRoom += milliseconds;
+        if (disk.waitedForRoom >= disk.refill) {
+            disk.waitedForRoom = 0;
+            disk.streamRoom = disk.streamTakes;
+        }
+    }
+    return Fails(disk.streamRoom && *disk.streamRoom == 0 ? Outcome::WouldBlock : Outcome::Done);
 }
 
 // The fake's disk never fills: a test makes it full through the failing calls.
@@ -569,7 +584,14 @@ void FakeSyncs(Outcome directory, Outcome fileSystem) {
 
 void FakeSizeLimit(std::optional<std::uint64_t> limit) { disk.sizeLimit = limit; }
 
-void FakeStreamFull(bool full) { disk.streamFull = full; }
+void FakeStreamFull(bool full) { FakeStreamTakes(full ? std::optional<std::size_t>(0) : std::nullopt); }
+
+void FakeStreamTakes(std::optional<std::size_t> bytes, unsigned refill) {
+    disk.streamRoom = bytes;
+    disk.streamTakes = bytes.value_or(0);
+    disk.refill = refill;
+    disk.waitedForRoom = 0;
+}
 
 const HostCalls& FakeHostCalls() {
     return disk.system == FakeSystem::Dos ? kDosCalls : kPosixCalls;

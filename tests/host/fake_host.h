@@ -67,6 +67,10 @@ void FakeSyncs(Outcome directory, Outcome fileSystem = Outcome::Done);
 void FakeSizeLimit(std::optional<std::uint64_t> limit);
 // Whether streams take nothing, as a pipe whose reader stopped.
 void FakeStreamFull(bool full);
+// Streams take `bytes` more, then nothing, or, with `refill`, `bytes` more each time the run
+// has waited that many milliseconds for room: a reader that stops, or one that is slow.
+// Nothing: they take all.
+void FakeStreamTakes(std::optional<std::size_t> bytes, unsigned refill = 0);
 
 // How many files the fake has open, to show that the rules let go of every one.
 std::size_t FakeOpenFiles();

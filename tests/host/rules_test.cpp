@@ -519,6 +519,31 @@ TEST_F(Rules, AStreamThatTakesNothingEndsTheRunAfterTenSeconds) {
     EXPECT_EQ(FakeBytes("/board/pipe"), kNew);
 }
 
+// A reader that takes part of the page and stops holds the run no longer than one that
+// takes nothing; a slow one that takes a little every few seconds gets the whole page.
+TEST_F(Rules, AStreamThatStopsTakingEndsTheRunTenSecondsAfterItsLastByte) {
+    FakeFile("/board/pipe", "", FileKind::Stream);
+    FakeStreamTakes(5);
+    FaultPlan plan;
+    UseHostCalls(&FailingHostCalls(FakeHostCalls(), plan));
+    std::optional<Failure> failure = Commit("pipe");
+    UseHostCalls(&FakeHostCalls());
+    EXPECT_EQ(LocationOf(failure),
+              "write pipe: took nothing for 10 seconds, so the rest of the page is not written");
+    EXPECT_EQ(plan.roomWaited, 10000u);
+    EXPECT_EQ(FakeBytes("/board/pipe"), kNew.substr(0, 5));
+
+    FakeFile("/board/slow", "", FileKind::Stream);
+    FakeStreamTakes(2, 6000);
+    FaultPlan slow;
+    UseHostCalls(&FailingHostCalls(FakeHostCalls(), slow));
+    EXPECT_FALSE(Commit("slow"));
+    UseHostCalls(&FakeHostCalls());
+    FakeStreamTakes(std::nullopt);
+    EXPECT_EQ(FakeBytes("/board/slow"), kNew);
+    EXPECT_GT(slow.roomWaited, 10000u);
+}
+
 // New files that runs ended by force left are removed by the next run; one that a run
 // still holds, and anything that only looks like one, stay.
 TEST_F(Rules, NewFilesNoRunHoldsAreSweptAway) {
