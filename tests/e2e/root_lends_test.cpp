@@ -91,7 +91,9 @@ struct LendCase {
     // Makes the board and returns its main directory; the page goes to AFILES/VANTLE.ANS.
     std::function<std::string(RootLends&)> prepare;
     int status;
-    const char* report;  // how standard output starts
+    // The report line, with {temp} for the test's directory and {a} and {c} for the users'
+    // numbers; empty for a run that ends well and says nothing.
+    const char* report;
     std::function<void(RootLends&, const std::string& board)> check;
 };
 
@@ -123,6 +125,21 @@ std::string RootsBoardWithUsersData(RootLends& s) {
 
 void ExpectYesterdaysPage(const std::string& board) {
     EXPECT_EQ(ReadFileBytes(board + "/AFILES/VANTLE.ANS"), kOldPage);
+}
+
+const char kOthersMayChangeTheBoard[] =
+    "Runtime error 005 at act as the board's owner uid {a}: other users than the owner may change "
+    "the board's directory, so a run as root does not act for anyone there; run the board as its "
+    "own user.";
+
+std::string Expanded(std::string text, const RootLends& s) {
+    const std::pair<std::string, std::string> kFields[] = {{"{temp}", s.temp.path},
+                                                           {"{a}", std::to_string(s.a.user.uid)},
+                                                           {"{c}", std::to_string(s.c.user.uid)}};
+    for (const auto& [field, value] : kFields)
+        for (std::size_t at; (at = text.find(field)) != std::string::npos;)
+            text.replace(at, field.size(), value);
+    return text;
 }
 
 const LendCase kCases[] = {
@@ -159,7 +176,10 @@ const LendCase kCases[] = {
          EXPECT_EQ(symlink((users + "/Status.Dat").c_str(), (board + "/Status.Dat").c_str()), 0);
          return board;
      },
-     5, "Runtime error 005 at ",
+     5,
+     "Runtime error 005 at open {temp}/third/DATA/Laston.Dat: {temp}/third is uid {c}'s, and "
+     "the board's way is uid {a}'s: a run as root acts for one user; run the board as its own "
+     "user.",
      [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
     {"a user's board that another user may change through its group",
      [](RootLends& s) {
@@ -177,7 +197,7 @@ const LendCase kCases[] = {
          GiveTree(board + "/AFILES", s.b.user);
          return board;
      },
-     5, "Runtime error 005 at act as the board's owner uid ",
+     5, kOthersMayChangeTheBoard,
      [](RootLends& s, const std::string&) {
          EXPECT_EQ(ReadFileBytes(s.temp.path + "/home/.bashrc"), "the owner's own settings\n");
      }},
@@ -194,8 +214,9 @@ const LendCase kCases[] = {
          EditStatus(board, [&](StatusRecord& status) { status.dataPath = hidden + "/"; });
          return board;
      },
-     5, "Runtime error 005 at open Status.Dat: this run is root, and other users than its owner "
-        "may write it; run the board as its own user.",
+     5,
+     "Runtime error 005 at open Status.Dat: this run is root, and other users than its owner "
+     "may write it; run the board as its own user.",
      [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
     {"a data directory of root's that the users' group may add to, though not remove from",
      [](RootLends& s) {
@@ -204,8 +225,9 @@ const LendCase kCases[] = {
          chmod((board + "/DATA").c_str(), 01775);
          return board;
      },
-     5, "Runtime error 005 at open DATA/Laston.Dat: this run is root, and another user can "
-        "change the directory of DATA/Laston.Dat; run it as the board's own user.",
+     5,
+     "Runtime error 005 at open DATA/Laston.Dat: this run is root, and another user can "
+     "change the directory of DATA/Laston.Dat; run it as the board's own user.",
      [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
     {"a user's board that the users' group may add to, though not remove from",
      [](RootLends& s) {
@@ -214,7 +236,7 @@ const LendCase kCases[] = {
          chmod(board.c_str(), 01775);
          return board;
      },
-     5, "Runtime error 005 at act as the board's owner uid ",
+     5, kOthersMayChangeTheBoard,
      [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
     {"a data directory reached by going up into a directory others may change",
      [](RootLends& s) {
@@ -225,8 +247,9 @@ const LendCase kCases[] = {
          chmod(top.c_str(), 0777);
          return board;
      },
-     5, "Runtime error 005 at open ../DATA/Laston.Dat: .. may be changed by other users than "
-        "its owner, so a run as root does not go that way; run the board as its own user.",
+     5,
+     "Runtime error 005 at open ../DATA/Laston.Dat: .. may be changed by other users than "
+     "its owner, so a run as root does not go that way; run the board as its own user.",
      [](RootLends&, const std::string& board) { ExpectYesterdaysPage(board); }},
     {"a user listed in root's group, with a file only root's group may read",
      [](RootLends& s) {
@@ -263,7 +286,8 @@ TEST_P(Attacks, LendNothingOfAnotherUsers) {
     if (HasFailure()) return;
     RunResult run = RunProgram(board, {"1", "AFILES/VANTLE.ANS"});
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
-    EXPECT_EQ(run.out.rfind(c.report, 0), 0u) << run.out;
+    std::string report = Expanded(c.report, *this);
+    EXPECT_EQ(run.out, report.empty() ? "" : report + "\r\n");
     ExpectNothingLent(board + "/AFILES/VANTLE.ANS", run);
     c.check(*this, board);
 }
@@ -306,8 +330,14 @@ std::string AccessList(const std::vector<std::array<std::uint32_t, 3>>& entries)
 // owner and root may. In root's board, and in the first user's.
 TEST_F(RootLends, AnAccessListIsReadForWhoElseMayWrite) {
     const std::uint32_t kNone = 0xFFFFFFFF;
-    enum Tag : std::uint32_t { kOwner = 1, kUser = 2, kOwnersGroup = 4, kGroup = 8, kMask = 16,
-                               kOthers = 32 };
+    enum Tag : std::uint32_t {
+        kOwner = 1,
+        kUser = 2,
+        kOwnersGroup = 4,
+        kGroup = 8,
+        kMask = 16,
+        kOthers = 32
+    };
     group = std::make_unique<MadeGroup>(std::vector<std::string>{a.name, b.name});
     ASSERT_TRUE(group->made);
     const std::string kRefusedStatus =
@@ -320,24 +350,39 @@ TEST_F(RootLends, AnAccessListIsReadForWhoElseMayWrite) {
         std::vector<std::array<std::uint32_t, 3>> list;  // the named entries and the mask
         std::string report;                              // empty: the page is made
     } kCases[] = {
-        {"another user named", false, "Status.Dat", {{kUser, 6, b.user.uid}, {kMask, 6, kNone}},
+        {"another user named",
+         false,
+         "Status.Dat",
+         {{kUser, 6, b.user.uid}, {kMask, 6, kNone}},
          kRefusedStatus},
-        {"another user named, on the data directory", false, "DATA",
+        {"another user named, on the data directory",
+         false,
+         "DATA",
          {{kUser, 7, b.user.uid}, {kMask, 7, kNone}},
          "Runtime error 005 at open DATA/Laston.Dat: DATA may be changed by other users than "
          "its owner, so a run as root does not go that way; run the board as its own user.\r\n"},
-        {"another user named, but the mask lets nobody write", false, "Status.Dat",
-         {{kUser, 6, b.user.uid}, {kMask, 4, kNone}}, ""},
-        {"a group with other members named", false, "Status.Dat",
-         {{kGroup, 6, group->gid}, {kMask, 6, kNone}}, kRefusedStatus},
-        {"the board's owner named", true, "DATA/Laston.Dat", {{kUser, 6, a.user.uid}, {kMask, 6, kNone}},
+        {"another user named, but the mask lets nobody write",
+         false,
+         "Status.Dat",
+         {{kUser, 6, b.user.uid}, {kMask, 4, kNone}},
+         ""},
+        {"a group with other members named",
+         false,
+         "Status.Dat",
+         {{kGroup, 6, group->gid}, {kMask, 6, kNone}},
+         kRefusedStatus},
+        {"the board's owner named",
+         true,
+         "DATA/Laston.Dat",
+         {{kUser, 6, a.user.uid}, {kMask, 6, kNone}},
          ""},
         {"root named", true, "DATA/Laston.Dat", {{kUser, 6, 0}, {kMask, 6, kNone}}, ""},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         std::string name = CaseName(c.what);
-        std::string board = c.usersBoard ? UsersBoard(name, a.user) : RootsBoard(temp.path + "/" + name);
+        std::string board =
+            c.usersBoard ? UsersBoard(name, a.user) : RootsBoard(temp.path + "/" + name);
         std::string path = board + "/" + c.file;
         std::uint32_t rights = std::string(c.file) == "DATA" ? 7 : 6;
         std::vector<std::array<std::uint32_t, 3>> list = {{kOwner, rights, kNone}};
