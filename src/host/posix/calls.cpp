@@ -214,10 +214,12 @@ Status SyncDirectory(const Place& place) {
 }
 
 // Through the page itself, which is in place by now and may be opened where its directory
-// cannot be read.
+// cannot be read: for reading, or, where its mode lets its owner only write it, for writing.
 Status SyncFileSystem(const Place& place) {
-    int file = openat(Fd(place.directory), place.entry.c_str(),
-                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int file = openat(Fd(place.directory), place.entry.c_str(), O_RDONLY | kFlags);
+    if (file < 0 && errno == EACCES)
+        file = openat(Fd(place.directory), place.entry.c_str(), O_WRONLY | kFlags);
     if (file < 0) return ResultStatus(-1);
     Status status = SyncFileSystemOf(file);
     close(file);
