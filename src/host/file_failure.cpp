@@ -32,6 +32,7 @@ ErrorNumber NumberFor(Outcome outcome, Direction direction) {
         case Outcome::Interrupted:
         case Outcome::WouldBlock:
         case Outcome::Other:
+        case Outcome::TooManyLinks:
             break;
     }
     return ErrorNumber::GeneralFailure;

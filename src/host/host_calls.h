@@ -42,6 +42,7 @@ enum class Outcome : std::uint8_t {
     Interrupted,   // a signal cut the call short: asked again
     WouldBlock,    // a stream takes nothing just now
     Other,
+    TooManyLinks,  // more links on the way to a name than a walk follows
 };
 
 struct Status {

@@ -41,6 +41,9 @@ std::string Describe(const Status& status) {
     int error = static_cast<int>(status.code);
     // A missing directory is worded as the missing file it was looked for as.
     if (error == 0 && status.is(Outcome::NoPath)) error = ENOENT;
+    // Too many links is the walk's own count. The kernel's ELOOP is not mapped to it, since
+    // it also says that a link was met where none was to be followed.
+    if (error == 0 && status.is(Outcome::TooManyLinks)) error = ELOOP;
     for (const Meaning& meaning : kMeanings)
         if (error == 0 && meaning.outcome == status.outcome) error = meaning.error;
     return error == 0 ? "failed" : std::strerror(error);

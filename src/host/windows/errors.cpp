@@ -87,6 +87,8 @@ std::string Describe(const Status& status) {
     if (status.code != 0) return SystemMessage(status.code);
     // Windows calls a directory opened as a file a denied access, which says too little.
     if (status.is(Outcome::IsDirectory)) return "Is a directory";
+    // Windows gives up on too long a chain of links as on a name it cannot resolve.
+    if (status.is(Outcome::TooManyLinks)) return SystemMessage(ERROR_CANT_RESOLVE_FILENAME);
     for (const Meaning& meaning : kMeanings)
         if (meaning.outcome == status.outcome) return SystemMessage(meaning.code);
     return SystemMessage(ERROR_GEN_FAILURE);

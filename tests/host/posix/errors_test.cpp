@@ -59,6 +59,8 @@ TEST(Describe, WordsAnOutcomeWithoutAnErrorAsTheErrorThatStandsForIt) {
     EXPECT_EQ(Describe({Outcome::NoRoom, 0}), std::strerror(ENOSPC));
     EXPECT_EQ(Describe({Outcome::IsDirectory, 0}), std::strerror(EISDIR));
     EXPECT_EQ(Describe({Outcome::NoPath, 0}), std::strerror(ENOENT));
+    EXPECT_EQ(Describe({Outcome::TooManyLinks, 0}), std::strerror(ELOOP));
+    EXPECT_EQ(NumberFor(Outcome::TooManyLinks, Direction::Reading), ErrorNumber::GeneralFailure);
 }
 
 }  // namespace

@@ -80,6 +80,12 @@ TEST(SystemMessage, IsTheSystemsOwnTextTrimmed) {
     EXPECT_EQ(SystemMessage(0x2000ABCD), "system error 536914893");
 }
 
+// An outcome the rules found themselves, with no code of Windows's, in Windows's words.
+TEST(Describe, WordsTooManyLinksAsANameWindowsCannotResolve) {
+    EXPECT_EQ(Describe({Outcome::TooManyLinks, 0}), SystemMessage(ERROR_CANT_RESOLVE_FILENAME));
+    EXPECT_EQ(NumberFor(Outcome::TooManyLinks, Direction::Writing), ErrorNumber::GeneralFailure);
+}
+
 TEST(FileFailure, NamesTheFileAndAMissingDirectoryIsThree) {
     TempDir temp;
     Failure file = FileFailure("open", temp.path + "\\Laston.Dat", StatusOf(ERROR_FILE_NOT_FOUND),
