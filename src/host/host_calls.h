@@ -157,6 +157,10 @@ struct HostFacts {
                               // a colon after a file's name begins a stream of it
 };
 
+// How a walk opens an entry to look at it: following a link there, not following one (the
+// link itself is opened), or only if it is a directory.
+enum class Looking { FollowingLinks, NotFollowing, OnlyDirectory };
+
 // The page's new file: made private while it is only a copy of an old bulletin, or with a
 // plain new file's access when it will be the first.
 enum class NewFileAccess { Private, Plain };
@@ -175,6 +179,22 @@ struct HostCalls {
     Status (*listDirectory)(const std::string& name, std::vector<std::string>& entries);
     // The full name of `name` from the current directory, as the host writes one.
     std::string (*fullName)(const std::string& name);
+
+    // Walking a name one entry at a time (name_walk.h), for a host whose `locate` walks so;
+    // what these open is only looked at, never read or written, and closed with `close`.
+    // The root, or the current directory, to walk from.
+    Status (*openWalkStart)(bool fromRoot, HostFile& directory);
+    // The entry `entry` of the open directory `directory`.
+    Status (*openEntry)(HostFile directory, const std::string& entry, Looking how,
+                        HostFile& found);
+    // What `found`, opened as `entry` of `directory`, is, with the access of that entry itself.
+    Status (*identifyEntry)(HostFile directory, const std::string& entry, HostFile found,
+                            FileIdentity& identity);
+    // Where the open link `link` leads: Missing where it leads nowhere.
+    Status (*readLink)(HostFile link, std::string& target);
+    // Whether the links in `directory` are the kernel's own (/proc/self/fd/1 to a pipe), which
+    // name nothing a walk could reach and only the kernel can follow.
+    bool (*holdsKernelLinks)(HostFile directory);
 
     // Opening the very file found: for reading, for reading and writing, or a stream for
     // writing, which never waits.

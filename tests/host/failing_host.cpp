@@ -31,6 +31,19 @@ Status ListDirectory(const std::string& name, std::vector<std::string>& entries)
     return base->listDirectory(name, entries);
 }
 std::string FullName(const std::string& name) { return base->fullName(name); }
+// The walk's calls are the wrapped host's own: its `locate` walks with them unwrapped.
+Status OpenWalkStart(bool fromRoot, HostFile& directory) {
+    return base->openWalkStart(fromRoot, directory);
+}
+Status OpenEntry(HostFile directory, const std::string& entry, Looking how, HostFile& found) {
+    return base->openEntry(directory, entry, how, found);
+}
+Status IdentifyEntry(HostFile directory, const std::string& entry, HostFile found,
+                     FileIdentity& identity) {
+    return base->identifyEntry(directory, entry, found, identity);
+}
+Status ReadLink(HostFile link, std::string& target) { return base->readLink(link, target); }
+bool HoldsKernelLinks(HostFile directory) { return base->holdsKernelLinks(directory); }
 
 Status OpenForReading(const Place& place, HostFile& file) {
     if (std::optional<Status> status = Failing(Call::OpenForReading)) return *status;
@@ -198,6 +211,11 @@ const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
         .identifyOpen = IdentifyOpen,
         .listDirectory = ListDirectory,
         .fullName = FullName,
+        .openWalkStart = OpenWalkStart,
+        .openEntry = OpenEntry,
+        .identifyEntry = IdentifyEntry,
+        .readLink = ReadLink,
+        .holdsKernelLinks = HoldsKernelLinks,
         .openForReading = OpenForReading,
         .openExisting = OpenExisting,
         .openStream = OpenStream,

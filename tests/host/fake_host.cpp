@@ -440,6 +440,21 @@ std::string Describe(const Status& status) {
     return "fake outcome " + std::to_string(static_cast<int>(status.outcome));
 }
 
+// The fake host finds a whole name at once (Walk), and walks none an entry at a time.
+Status NoWalkStart(bool, HostFile& directory) {
+    directory = kNoFile;
+    return Fails(Outcome::Unsupported);
+}
+Status NoEntry(HostFile, const std::string&, Looking, HostFile& found) {
+    found = kNoFile;
+    return Fails(Outcome::Unsupported);
+}
+Status NoEntryIdentity(HostFile, const std::string&, HostFile, FileIdentity&) {
+    return Fails(Outcome::Unsupported);
+}
+Status NoLink(HostFile, std::string&) { return Fails(Outcome::Unsupported); }
+bool NoKernelLinks(HostFile) { return false; }
+
 constexpr HostFacts kPosixFacts = {"/", false, false, false, false};
 constexpr HostFacts kDosFacts = {"/", false, false, false, true};
 
@@ -451,6 +466,11 @@ HostCalls MakeCalls(const HostFacts& facts) {
         .identifyOpen = IdentifyOpen,
         .listDirectory = ListDirectory,
         .fullName = FullName,
+        .openWalkStart = NoWalkStart,
+        .openEntry = NoEntry,
+        .identifyEntry = NoEntryIdentity,
+        .readLink = NoLink,
+        .holdsKernelLinks = NoKernelLinks,
         .openForReading = OpenFound,
         .openExisting = OpenExisting,
         .openStream = OpenStream,

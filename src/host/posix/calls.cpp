@@ -18,10 +18,10 @@
 #include <cstdlib>
 
 #include "host/clock.h"
+#include "host/name_walk.h"
 #include "host/program.h"
 #include "host/posix/errors.h"
 #include "host/posix/identity.h"
-#include "host/posix/name_walk.h"
 #include "host/posix/pending_bulletin.h"
 #include "host/posix/system.h"
 #include "host/posix/user_database.h"
@@ -38,8 +38,44 @@ Status Opened(int descriptor, HostFile& file) {
     return ResultStatus(descriptor);
 }
 
+// The walk's calls: descriptors opened only to look at, relative to the one before.
+Status OpenWalkStart(bool fromRoot, HostFile& directory) {
+    return Opened(openat(AT_FDCWD, fromRoot ? "/" : ".", LookOnlyFlags() | O_CLOEXEC | O_DIRECTORY),
+                  directory);
+}
+
+Status OpenEntry(HostFile directory, const std::string& entry, Looking how, HostFile& found) {
+    int flags = how == Looking::NotFollowing    ? O_NOFOLLOW
+                : how == Looking::OnlyDirectory ? O_DIRECTORY
+                                                : 0;
+    return Opened(openat(Fd(directory), entry.c_str(), LookOnlyFlags() | O_CLOEXEC | flags),
+                  found);
+}
+
+Status IdentifyEntry(HostFile directory, const std::string& entry, HostFile found,
+                     FileIdentity& identity) {
+    struct stat info;
+    if (fstat(Fd(found), &info) != 0) return ResultStatus(-1);
+    identity = IdentityOf(info, Fd(directory), entry);
+    return {};
+}
+
+// An empty link leads nowhere, as the kernel's own walk finds it.
+Status ReadLink(HostFile link, std::string& target) {
+    char bytes[PATH_MAX];
+    ssize_t length = readlinkat(Fd(link), "", bytes, sizeof bytes);
+    if (length < 0) return ResultStatus(-1);
+    if (static_cast<std::size_t>(length) == sizeof bytes) return StatusOf(ENAMETOOLONG);
+    if (length == 0) return StatusOf(ENOENT);
+    target.assign(bytes, static_cast<std::size_t>(length));
+    return {};
+}
+
+bool HoldsKernelLinksIn(HostFile directory) { return HoldsKernelLinks(Fd(directory)); }
+
+// Walked with the host's own calls, whatever a test put in their place: it wraps `locate`.
 Located Locate(const std::string& name) {
-    Walk walk = WalkName(name);
+    Walk walk = WalkName(NativeHostCalls(), name);
     Located located{walk.status, walk.where, {}};
     WalkedName& found = walk.name;
     Place& place = located.place;
@@ -50,9 +86,9 @@ Located Locate(const std::string& name) {
     place.node = found.node;
     place.directoryName = found.directoryName;
     place.entry = found.entry;
-    place.directoryIdentity = IdentityOfOpen(found.directory);
-    ReadDirectoryFlags(found.directory, place.directoryIdentity);
-    if (found.node >= 0) place.file = IdentityOf(found.file, found.directory, found.entry);
+    place.directoryIdentity = IdentityOfOpen(Fd(found.directory));
+    ReadDirectoryFlags(Fd(found.directory), place.directoryIdentity);
+    if (found.node != kNoFile) place.file = found.file;
     return located;
 }
 
@@ -62,13 +98,31 @@ void ReleasePlace(Place& place) {
     place.node = place.directory = kNoFile;
 }
 
-// The file found, open for `flags`; no other that took its name since.
+// The file found, open for `flags` (O_CLOEXEC and O_NOCTTY added); no other that took its
+// name since.
+int OpenHeld(const Place& place, int flags) {
+    if (place.node == kNoFile) {
+        errno = ENOENT;
+        return -1;
+    }
+    int file = ReopenNode(Fd(place.node), flags);
+    if (file >= 0 || errno != ENOENT) return file;
+    // Without a way to reopen it, the name is opened again and must still be the same file.
+    file = openat(Fd(place.directory), place.entry.c_str(),
+                  flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    struct stat info;
+    if (file >= 0 && (fstat(file, &info) != 0 ||
+                      info.st_dev != static_cast<dev_t>(place.file.device) ||
+                      info.st_ino != static_cast<ino_t>(place.file.number))) {
+        close(file);
+        errno = ESTALE;
+        return -1;
+    }
+    return file;
+}
+
 Status OpenFound(const Place& place, int flags, HostFile& file) {
-    return Opened(OpenHeld({Fd(place.node), Fd(place.directory), place.entry,
-                            static_cast<dev_t>(place.file.device),
-                            static_cast<ino_t>(place.file.number)},
-                           flags),
-                  file);
+    return Opened(OpenHeld(place, flags), file);
 }
 
 FileIdentity Identify(const std::string& name) {
@@ -305,6 +359,11 @@ constexpr HostCalls kCalls = {
     .identifyOpen = IdentifyOpen,
     .listDirectory = ListDirectory,
     .fullName = FullName,
+    .openWalkStart = OpenWalkStart,
+    .openEntry = OpenEntry,
+    .identifyEntry = IdentifyEntry,
+    .readLink = ReadLink,
+    .holdsKernelLinks = HoldsKernelLinksIn,
     .openForReading = OpenForReading,
     .openExisting = OpenExisting,
     .openStream = OpenStream,

@@ -423,6 +423,22 @@ std::uint64_t UnpredictableBits() {
            (std::uint64_t{GetCurrentProcessId()} << 40) ^ (++tries * 2654435761u);
 }
 
+// Windows walks a whole name itself and Locate follows what it found, so no name is
+// walked one entry at a time here.
+Status NoWalkStart(bool, HostFile& directory) {
+    directory = kNoFile;
+    return {Outcome::Unsupported, 0};
+}
+Status NoEntry(HostFile, const std::string&, Looking, HostFile& found) {
+    found = kNoFile;
+    return {Outcome::Unsupported, 0};
+}
+Status NoEntryIdentity(HostFile, const std::string&, HostFile, FileIdentity&) {
+    return {Outcome::Unsupported, 0};
+}
+Status NoLink(HostFile, std::string&) { return {Outcome::Unsupported, 0}; }
+bool NoKernelLinks(HostFile) { return false; }
+
 constexpr HostCalls kCalls = {
     .facts = {.separators = "\\/",
               .drives = true,
@@ -434,6 +450,11 @@ constexpr HostCalls kCalls = {
     .identifyOpen = IdentifyOpen,
     .listDirectory = ListDirectory,
     .fullName = FullName,
+    .openWalkStart = NoWalkStart,
+    .openEntry = NoEntry,
+    .identifyEntry = NoEntryIdentity,
+    .readLink = NoLink,
+    .holdsKernelLinks = NoKernelLinks,
     .openForReading = OpenForReading,
     .openExisting = OpenExisting,
     .openStream = OpenStream,

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "board_fixture.h"
-#include "host/posix/name_walk.h"
+#include "host/name_walk.h"
 
 namespace {
 
@@ -41,20 +43,43 @@ TEST_P(Walks, ReachesWhatTheKernelReaches) {
     if (at != std::string::npos) name = name.substr(0, at) + temp.path + name.substr(at + 1);
     std::string here = std::filesystem::current_path();
     ASSERT_EQ(chdir(temp.path.c_str()), 0);
-    Walk walked = WalkName(name);
+    Walk walked = WalkName(NativeHostCalls(), name);
     ASSERT_EQ(chdir(here.c_str()), 0);
     ASSERT_TRUE(walked.status.ok()) << walked.status.code;
     WalkedName found = walked.name;
     struct stat kernel {};
     ASSERT_EQ(stat((name[0] == '/' ? name : temp.path + "/" + name).c_str(), &kernel), 0);
-    EXPECT_EQ(S_ISDIR(found.file.st_mode), c.directory);
-    EXPECT_EQ(found.file.st_ino, kernel.st_ino);
-    CloseWalked(found);
+    EXPECT_EQ(found.file.kind == FileKind::Directory, c.directory);
+    EXPECT_EQ(found.file.number, kernel.st_ino);
+    CloseWalked(NativeHostCalls(), found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Walks, testing::ValuesIn(kWalks),
                          [](const testing::TestParamInfo<WalkCase>& info) {
                              return CaseName(info.param.what);
                          });
+
+// Where the kernel's own walk gives up, this one does, in the kernel's words: past as many
+// links as it follows, and on into a file.
+TEST(Walk, FailsWhereTheKernelsWalkFails) {
+    TempDir temp;
+    WriteFileBytes(temp.path + "/file", "a file");
+    ASSERT_EQ(symlink("loop", (temp.path + "/loop").c_str()), 0);
+    struct Case {
+        const char* name;
+        Outcome outcome;
+        int error;  // as the kernel's walk of the name fails
+    } cases[] = {{"loop", Outcome::TooManyLinks, ELOOP}, {"file/entry", Outcome::NoPath, ENOTDIR}};
+    for (const Case& c : cases) {
+        std::string name = temp.path + "/" + c.name;
+        struct stat kernel {};
+        ASSERT_NE(stat(name.c_str(), &kernel), 0);
+        EXPECT_EQ(errno, c.error) << c.name;
+        Walk walked = WalkName(NativeHostCalls(), name);
+        EXPECT_EQ(walked.status.outcome, c.outcome) << c.name;
+        EXPECT_EQ(NativeHostCalls().describe(walked.status), std::strerror(c.error)) << c.name;
+        EXPECT_EQ(walked.name.directory, kNoFile) << c.name;
+    }
+}
 
 }  // namespace
