@@ -26,8 +26,8 @@ struct Bulletin {
     std::string name;  // as given, for reports
     Place place;
     BulletinWay way = BulletinWay::Replace;
-    HostFile file = kNoFile;  // where the page is written
-    std::string newName;      // the new file beside the old one, while there is one
+    HostFile file = kNoFile;          // where the page is written
+    std::string newName;              // the new file beside the old one, while there is one
     std::optional<Failure> leftOver;  // a new file that could not be removed
     bool today = false;               // today's page is in place
     bool renamed = false;             // by putting its new file in the old one's place
@@ -60,9 +60,12 @@ bool IsOneOf(const Status& status, std::initializer_list<Outcome> outcomes) {
     return false;
 }
 
-// A directory that takes no new file: the old one is written in place.
+// A directory that takes no new file: the old one is written in place. One where a file
+// cannot be made at all, though the bulletin is there, is such a directory too: the
+// kernel's own, such as the /proc/self/fd that /dev/stdout leads through.
 bool RefusesNewFiles(const Status& status) {
-    return IsOneOf(status, {Outcome::Refused, Outcome::NotPermitted, Outcome::ReadOnlyDisk});
+    return IsOneOf(
+        status, {Outcome::Refused, Outcome::NotPermitted, Outcome::ReadOnlyDisk, Outcome::Missing});
 }
 
 // Putting in place that can never work here: a bulletin mounted on its own, another
@@ -348,9 +351,9 @@ std::optional<Failure> WriteAll(Bulletin& file, std::string_view bytes,
     unsigned waited = 0;  // since the page last moved
     while (!bytes.empty()) {
         std::size_t wrote = 0;
-        Status status =
-            offset ? Calls().writeAt(file.file, *offset, bytes.data(), bytes.size(), wrote)
-                   : Calls().write(file.file, bytes.data(), bytes.size(), wrote);
+        Status status = offset
+                            ? Calls().writeAt(file.file, *offset, bytes.data(), bytes.size(), wrote)
+                            : Calls().write(file.file, bytes.data(), bytes.size(), wrote);
         if (status.is(Outcome::Interrupted)) continue;
         if (status.is(Outcome::WouldBlock)) {
             if (std::optional<Failure> failure = WaitForRoom(file, waited)) return failure;
@@ -389,16 +392,24 @@ std::optional<Failure> SetSize(Bulletin& file, std::uint64_t length) {
     return std::nullopt;
 }
 
-// The old page, to be put back if the new one cannot be finished.
-Result<std::string> ReadOldPage(Bulletin& file) {
+// What stops a page going into its old file before anything is written: an old page that
+// cannot be measured or is too large to keep meanwhile, or a new page past the file-size
+// limit, where the write would stop half-way.
+std::optional<Failure> RefuseInPlace(const Bulletin& file, std::string_view page) {
     FileIdentity identity = Calls().identifyOpen(file.file);
-    // An old page that cannot be measured could not be put back whole.
     if (!identity.known || identity.kind != FileKind::Regular) return Swapped(file, "write");
-    std::uint64_t size = identity.size;
-    if (size > kLargestInPlace)
+    if (identity.size > kLargestInPlace)
         return Failure{ErrorNumber::AccessDenied,
                        "write " + file.name + ": over 1 MiB, too large to be written in place"};
-    std::string old(size, '\0');
+    if (std::optional<std::uint64_t> limit = Calls().sizeLimit(); limit && page.size() > *limit)
+        return Failure{ErrorNumber::DiskFull, "write " + file.name + ": File too large"};
+    return std::nullopt;
+}
+
+// The old page, to be put back if the new one cannot be finished.
+Result<std::string> ReadOldPage(Bulletin& file, std::string_view page) {
+    if (std::optional<Failure> refusal = RefuseInPlace(file, page)) return *refusal;
+    std::string old(Calls().identifyOpen(file.file).size, '\0');
     std::size_t got = 0;
     while (got < old.size()) {
         std::size_t read = 0;
@@ -424,16 +435,14 @@ Failure Damaged(Failure failure, const Failure& again) {
 // room, the part of the page past the old end is written first, and cut off again if it
 // does not fit.
 std::optional<Failure> ClaimRoom(Bulletin& file, std::string_view page, std::uint64_t oldSize) {
-    // Past the file-size limit the write would stop half-way.
-    if (std::optional<std::uint64_t> limit = Calls().sizeLimit(); limit && page.size() > *limit)
-        return Failure{ErrorNumber::DiskFull, "write " + file.name + ": File too large"};
     Status status;
     do status = page.empty() ? Status{} : Calls().reserve(file.file, page.size());
     while (status.is(Outcome::Interrupted));
     if (!status.ok() && !status.is(Outcome::Unsupported)) return Fail("write", file, status);
     if (!status.ok() && page.size() > oldSize) {
         if (std::optional<Failure> failure = WriteAll(file, page.substr(oldSize), oldSize)) {
-            if (std::optional<Failure> again = SetSize(file, oldSize)) return Damaged(*failure, *again);
+            if (std::optional<Failure> again = SetSize(file, oldSize))
+                return Damaged(*failure, *again);
             return failure;
         }
     }
@@ -470,7 +479,7 @@ std::optional<Failure> OverwriteOldPage(Bulletin& file, std::string_view page,
 // Written into the old file, the page is the old one or the new one, never a mixture: the
 // caller holds interrupts until it is on the disk, and a failure puts the old page back.
 std::optional<Failure> CommitInPlace(Bulletin& file, std::string_view page) {
-    Result<std::string> old = ReadOldPage(file);
+    Result<std::string> old = ReadOldPage(file, page);
     if (!old.ok()) return old.failure();
     if (std::optional<Failure> failure = OverwriteOldPage(file, page, old.value())) return failure;
     file.today = true;
@@ -535,6 +544,16 @@ bool WritableAfterAll(const Bulletin& file, const Status& status) {
            file.place.file.kind == FileKind::Regular;
 }
 
+// A page that already must go into its old file and cannot stops the run before any page
+// is written, so that it never stops it after others are in place.
+std::optional<Failure> RefuseAnyInPlace(const std::vector<std::string>& pages) {
+    for (std::size_t at = 0; at < bulletins.size(); ++at)
+        if (bulletins[at].way == BulletinWay::InPlace)
+            if (std::optional<Failure> refusal = RefuseInPlace(bulletins[at], pages[at]))
+                return refusal;
+    return std::nullopt;
+}
+
 // Every page that replaces its bulletin, complete and on the disk beside it: nothing is put
 // in place before all of them are.
 std::optional<Failure> WriteNewPages(const std::vector<std::string>& pages) {
@@ -565,8 +584,8 @@ std::optional<Failure> WriteIntoOldFiles(const std::vector<std::string>& pages) 
     for (std::size_t at = 0; at < bulletins.size(); ++at) {
         Bulletin& file = bulletins[at];
         if (file.today || file.way != BulletinWay::InPlace) continue;
-        std::optional<Failure> failure = file.newName.empty() ? CommitInPlace(file, pages[at])
-                                                              : RewriteInPlace(file, pages[at]);
+        std::optional<Failure> failure =
+            file.newName.empty() ? CommitInPlace(file, pages[at]) : RewriteInPlace(file, pages[at]);
         if (failure) return failure;
     }
     return std::nullopt;
@@ -606,6 +625,8 @@ std::optional<Failure> WriteStreams(const std::vector<std::string>& pages) {
 std::string WhichHaveTodaysPage() {
     std::string today, yesterday;
     for (const Bulletin& file : bulletins) {
+        // A terminal or pipe keeps no page of yesterday's, and may hold part of today's.
+        if (!file.today && file.way == BulletinWay::Direct) continue;
         std::string& list = file.today ? today : yesterday;
         list += (list.empty() ? "" : ", ") + file.name;
     }
@@ -623,6 +644,22 @@ Failure GiveUp(Failure failure) {
         if (file.leftOver) failure.location += "; " + file.leftOver->location;
     }
     return failure;
+}
+
+// Every page is in place, but new files that would not go are named, each of them, with
+// the bulletins that have today's page.
+std::optional<Failure> LeftOvers() {
+    std::optional<Failure> report;
+    for (const Bulletin& file : bulletins) {
+        if (!file.leftOver) continue;
+        if (!report) {
+            report = *file.leftOver;
+            report->location += WhichHaveTodaysPage();
+        } else {
+            report->location += "; " + file.leftOver->location;
+        }
+    }
+    return report;
 }
 
 void ReleasePlaces() {
@@ -649,14 +686,13 @@ std::optional<Failure> CreateBulletins(const std::vector<std::string>& names,
 }
 
 std::optional<Failure> CommitBulletins(const std::vector<std::string>& pages) {
-    std::optional<Failure> failure = WriteNewPages(pages);
+    std::optional<Failure> failure = RefuseAnyInPlace(pages);
+    if (!failure) failure = WriteNewPages(pages);
     if (!failure) failure = PutAllInPlace(pages);
     if (!failure) failure = WriteStreams(pages);
     if (failure) return GiveUp(*failure);
     ReleasePlaces();
-    for (const Bulletin& file : bulletins)
-        if (file.leftOver) return file.leftOver;
-    return std::nullopt;
+    return LeftOvers();
 }
 
 void AbandonBulletins() {

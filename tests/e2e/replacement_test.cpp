@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "board_fixture.h"
-#include "root_fixture.h"
 #include "golden.h"
+#include "root_fixture.h"
 
 namespace {
 
@@ -99,6 +99,16 @@ TEST(Replacement, DevicesAreWrittenDirectly) {
     Board board;
     RunResult run = RunProgram(board.temp.path, {"4", "/dev/null"});
     EXPECT_EQ(run.status, 0) << run.out;
+}
+
+// /dev/stdout leads through the kernel's own directory of descriptors, where no new file
+// can be made: a file that standard output is opened on gets the page in place.
+TEST(Replacement, StandardOutputOnAFileGetsThePageInIt) {
+    if (TestingWindowsProgram()) GTEST_SKIP() << "POSIX only: /dev/stdout";
+    Board board;
+    RunResult run = RunProgram(board.temp.path, {"4", "/dev/stdout"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, ReadGolden("sample_code4.txt"));
 }
 
 TEST(Replacement, BulletinTheUserMayNotWriteStaysUntouched) {

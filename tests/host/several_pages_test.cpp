@@ -250,6 +250,83 @@ TEST(SeveralPages, AnInterruptAtAnyStepOfAnyPageLeavesAllOldOrAllNew) {
     }
 }
 
+// What already must go into its old file and cannot (an old page too large to keep while
+// the new one goes in, or a page past the file-size limit) is known before anything is
+// written, and stops the run then, with every old page as it was.
+TEST(SeveralPages, APageThatCannotGoIntoItsOldFileStopsTheRunBeforeAnyIsWritten) {
+    const struct {
+        const char* what;
+        void (*arrange)();
+        const char* report;
+    } kCases[] = {
+        {"an old page over 1 MiB",
+         [] {
+             // Still with a second name, so that its page goes in place.
+             FakeFile("/board/TEXT/BIG.TXT", std::string((1 << 20) + 1, 'x'));
+             FakeLink("/board/TEXT/BIG.TXT", "/board/TEXT/BIG-COPY.TXT");
+             FakeRename("/board/TEXT/BIG.TXT", "/board/TEXT/BULLET.TXT");
+         },
+         "write TEXT/BULLET.TXT: over 1 MiB, too large to be written in place"},
+        {"a page past the file-size limit", [] { FakeSizeLimit(kPages[2].size() - 1); },
+         "write TEXT/BULLET.TXT: File too large"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ThreeOldBulletins();
+        c.arrange();
+        std::string third = FakeBytes("/board/TEXT/BULLET.TXT");
+        FaultPlan plan;
+        Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan));
+        FakeSizeLimit(std::nullopt);
+        ASSERT_TRUE(run.failure);
+        EXPECT_EQ(run.failure->location, c.report);
+        EXPECT_EQ(FakeBytes("/board/AFILES/VANTLE.ANS"), kOld);
+        EXPECT_EQ(FakeBytes("/board/AFILES/VANTLE.ASC"), kOld);
+        EXPECT_EQ(FakeBytes("/board/TEXT/BULLET.TXT"), third);
+        EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::PutInPlace), 0);
+        EXPECT_TRUE(NothingLeftBeside());
+    }
+}
+
+// Every page in place, written into the old files where renames are refused, but the new
+// files will not go: each of them is named, and the report says every page is today's.
+TEST(SeveralPages, NewFilesThatWillNotGoAreEachNamedWithThePagesInPlace) {
+    ThreeOldBulletins();
+    FaultPlan plan{{Failing(Call::PutInPlace, Outcome::CrossDevice),
+                    Failing(Call::RemovePending, Outcome::NotPermitted)}};
+    Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan));
+    EXPECT_EQ(PagesHeld(), (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(run.failure);
+    const std::string& location = run.failure->location;
+    EXPECT_EQ(location.rfind("remove /board/AFILES/.vantle-", 0), 0u) << location;
+    EXPECT_NE(location.find("; today's page is in AFILES/VANTLE.ANS, AFILES/VANTLE.ASC, "
+                            "TEXT/BULLET.TXT; remove /board/AFILES/.vantle-"),
+              std::string::npos)
+        << location;
+    // The third page went into its old file from the first: it made no new file.
+    std::size_t named = 0;
+    for (std::size_t at = location.find("remove "); at != std::string::npos;
+         at = location.find("remove ", at + 1))
+        ++named;
+    EXPECT_EQ(named, 2u);
+}
+
+// A stream keeps no page of yesterday's: one that stops taking the page is not said to.
+TEST(SeveralPages, AStreamThatFailsIsNotSaidToHoldYesterdaysPage) {
+    ResetFakeDisk();
+    FakeFile("/board/AFILES/VANTLE.ANS", kOld);
+    FakeFile("/board/pipe", "", FileKind::Stream);
+    FakeStreamFull(true);
+    FaultPlan plan;
+    Made run = CommitThrough(FailingHostCalls(FakeHostCalls(), plan), {"AFILES/VANTLE.ANS", "pipe"},
+                             {kPages[0], kPages[1]});
+    FakeStreamFull(false);
+    ASSERT_TRUE(run.failure);
+    EXPECT_EQ(run.failure->location,
+              "write pipe: took nothing for 10 seconds, so the rest of the page is not written; "
+              "today's page is in AFILES/VANTLE.ANS");
+}
+
 // One bulletin under two names would get two pages, one over the other.
 TEST(SeveralPages, OneBulletinNamedTwiceIsRefusedBeforeAnythingIsMade) {
     const struct {
