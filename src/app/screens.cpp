@@ -114,8 +114,9 @@ void WriteHelp(Console& console, Host host) {
     for (const PageStyle& style : kStyles)
         WriteConsoleLine(console, "  " + std::to_string(style.code) + " = " + style.usage);
     WriteConsoleLine(console);
-    WriteConsoleLine(console, "BULLETIN is the file the page is written to, relative to the "
-                              "board's directory.");
+    WriteConsoleLine(console,
+                     "BULLETIN is the file the page is written to, relative to the "
+                     "board's directory.");
     WriteConsoleLine(console, "More pairs make more pages from one reading of the board.");
     WriteConsoleLine(console, words.names);
     WriteConsoleLine(console);
@@ -134,6 +135,24 @@ void WriteStatusMissing(Console& console, std::mt19937& random) {
     WriteConsoleLine(console);
 }
 
+namespace {
+
+// The example is to be typed as it stands, so its backslashes stay single; a byte that a
+// terminal would act on becomes '?': the controls 0 to 31 and 127, and U+0080 to U+009F.
+std::string WithoutControls(std::string text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        auto byte = static_cast<unsigned char>(text[at]);
+        auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        if (byte == 0xC2 && next >= 0x80 && next <= 0x9F)
+            text.replace(at, 2, "?");
+        else if (byte < 0x20 || byte == 0x7F)
+            text[at] = '?';
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string UsageExampleLine(std::string_view programPath) {
     std::string_view cut = programPath.substr(0, 60);
     // The program's file name and the separator before it, measured on the whole path. A
@@ -143,6 +162,6 @@ std::string UsageExampleLine(std::string_view programPath) {
         slash == std::string_view::npos ? programPath.size() : programPath.size() - slash - 1;
     char separator = slash == std::string_view::npos ? '/' : programPath[slash];
     std::size_t drop = std::min(cut.size(), fileName + 1);
-    std::string prefix(cut.substr(0, cut.size() - drop));
+    std::string prefix = WithoutControls(std::string(cut.substr(0, cut.size() - drop)));
     return prefix + "> Vantle 1 " + prefix + separator + "Afiles" + separator + "Vantle.ANS";
 }

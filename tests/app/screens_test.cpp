@@ -42,6 +42,10 @@ TEST(UsageExampleLine, BuiltFromTheProgramsDirectory) {
          "\\\\board\\bbs> Vantle 1 \\\\board\\bbs\\Afiles\\Vantle.ANS"},
         {"C:\\BBS\\bin/vantle.exe", "C:\\BBS\\bin> Vantle 1 C:\\BBS\\bin/Afiles/Vantle.ANS"},
         {"/srv/bbs\\dos/vantle", "/srv/bbs\\dos> Vantle 1 /srv/bbs\\dos/Afiles/Vantle.ANS"},
+        // What a terminal would act on is never written: an OSC title, a line break, the
+        // 8-bit CSI in UTF-8; a backslash stays single, to be typed as it stands.
+        {"/tmp/p\x1b]0;X\a\\d\nq\xC2\x9B/vantle",
+         "/tmp/p?]0;X?\\d?q?> Vantle 1 /tmp/p?]0;X?\\d?q?/Afiles/Vantle.ANS"},
     };
     for (const Case& c : cases) EXPECT_EQ(UsageExampleLine(c.path), c.line) << c.path;
 }
@@ -164,13 +168,15 @@ TEST(Help, WrittenForItsHost) {
     const Case cases[] = {
         {Host::Posix,
          "Linux",
-         {"Usage: vantle CODE BULLETIN [CODE BULLETIN]...", "  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
+         {"Usage: vantle CODE BULLETIN [CODE BULLETIN]...",
+          "  cd /srv/bbs && vantle 1 AFILES/VANTLE.ANS",
           "More in vantle(1) and the README in /usr/share/doc/vantle, or share/doc/vantle",
           "under the prefix it was installed to from the sources (/usr/local, ~/.local)."},
          {"\\", "Vantle", "vantle.exe", "/usr/bin", "Capitalization", "/?", "C:"}},
         {Host::Windows,
          "Windows",
-         {"Usage: vantle.exe CODE BULLETIN [CODE BULLETIN]...", "       vantle.exe /? | --help | --version",
+         {"Usage: vantle.exe CODE BULLETIN [CODE BULLETIN]...",
+          "       vantle.exe /? | --help | --version",
           "  cd /d C:\\BBS && C:\\BBS\\vantle\\vantle.exe 1 AFILES\\VANTLE.ANS",
           "More in vantle.html and README.md, beside vantle.exe."},
          {"/srv", "/usr", "man ", "Vantle", "Capitalization"}},
@@ -181,10 +187,12 @@ TEST(Help, WrittenForItsHost) {
         std::vector<std::string> lines = ConsoleLines(console.text);
         for (const std::string& line : c.lines)
             EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
-                << c.what << ": no line '" << line << "' in\n" << console.text;
+                << c.what << ": no line '" << line << "' in\n"
+                << console.text;
         for (const std::string& word : c.never)
             EXPECT_EQ(console.text.find(word), std::string::npos)
-                << c.what << ": '" << word << "' in\n" << console.text;
+                << c.what << ": '" << word << "' in\n"
+                << console.text;
         // Each code once, as the table names it.
         for (const PageStyle& style : kStyles) {
             std::string line = "  " + std::to_string(style.code) + " = " + style.usage;
