@@ -12,6 +12,8 @@
 #include "host/board_paths.h"
 #include "host/host_calls.h"
 #include "host/program.h"
+#include "sections/bulletin.h"
+#include "style/styles.h"
 
 namespace {
 
@@ -156,12 +158,12 @@ std::string ShownCallers(std::int64_t count) {
            (shown == "2" ? "and" : "to") + " " + shown + ", with record " + shown + " at the top";
 }
 
-void InspectLastCallers(Inspection& inspection, const DataDirectory& data) {
+bool InspectLastCallers(Inspection& inspection, const DataDirectory& data, LastCallers& callers) {
     Result<std::string> found = FindDataFile(data, kLastCallersFile);
-    if (!Found(inspection, data, kLastCallersFile, found)) return;
+    if (!Found(inspection, data, kLastCallersFile, found)) return false;
     Result<BoardFileRead<LastCallers>> read =
         ReadLastCallersFile(found, kListedCallers * kLastCallerSize);
-    if (!Located(inspection, kLastCallersFile, found.value(), read)) return;
+    if (!Located(inspection, kLastCallersFile, found.value(), read)) return false;
     const BoardFileRead<LastCallers>& file = read.value();
     std::int64_t count = 0;
     for (std::size_t at = 0; at + kLastCallerSize <= file.bytes.size(); at += kLastCallerSize) {
@@ -176,19 +178,20 @@ void InspectLastCallers(Inspection& inspection, const DataDirectory& data) {
     }
     if (!file.decoded.ok()) {
         Fails(inspection, file.decoded.failure());
-        return;
+        return false;
     }
-    std::int64_t unlisted = file.decoded.value().count - count;
+    callers = file.decoded.value();
+    std::int64_t unlisted = callers.count - count;
     if (unlisted > 0) inspection.out << "  and " << unlisted << " more\n";
-    count = file.decoded.value().count;
-    inspection.out << "  " << ShownCallers(count) << "\n";
+    inspection.out << "  " << ShownCallers(callers.count) << "\n";
+    return true;
 }
 
-void InspectHistory(Inspection& inspection, const DataDirectory& data) {
+bool InspectHistory(Inspection& inspection, const DataDirectory& data, History& history) {
     Result<std::string> found = FindDataFile(data, kHistoryFile);
-    if (!Found(inspection, data, kHistoryFile, found)) return;
+    if (!Found(inspection, data, kHistoryFile, found)) return false;
     Result<BoardFileRead<History>> read = ReadHistoryFile(found);
-    if (!Located(inspection, kHistoryFile, found.value(), read)) return;
+    if (!Located(inspection, kHistoryFile, found.value(), read)) return false;
     const BoardFileRead<History>& file = read.value();
     WriteDayHeading(inspection.out);
     std::int64_t days = static_cast<std::int64_t>(file.bytes.size() / kDayStatsSize);
@@ -202,12 +205,33 @@ void InspectHistory(Inspection& inspection, const DataDirectory& data) {
     }
     if (!file.decoded.ok()) {
         Fails(inspection, file.decoded.failure());
-        return;
+        return false;
     }
+    history = file.decoded.value();
     std::int64_t further = static_cast<std::int64_t>(file.size / kDayStatsSize) - kHistoryDays;
     if (further > 0)
         inspection.out << "  and " << further << " older " << (further == 1 ? "day" : "days")
                        << ", which vantle does not read\n";
+    return true;
+}
+
+// A caller's screen is 80 columns wide, and a longer line wraps onto the next. The page is
+// measured in its plain style, on the day whose time and date are written widest.
+constexpr std::size_t kScreenColumns = 80;
+
+void CheckWidth(Inspection& inspection, const BoardData& board) {
+    const ClockReading widest{1999, 12, 31, 12, 59, 59};
+    std::string page = BuildBulletin(*FindStyle(4), board, widest);
+    std::size_t number = 0;
+    for (std::size_t at = 0; at < page.size(); ++number) {
+        std::size_t end = std::min(page.find("\r\n", at), page.size());
+        if (end - at > kScreenColumns)
+            Notes(inspection, "line " + std::to_string(number + 1) + " of the page is up to " +
+                                  std::to_string(end - at) + " columns wide, more than the " +
+                                  std::to_string(kScreenColumns) +
+                                  " of a caller's screen, which wraps it");
+        at = end + 2;
+    }
 }
 
 }  // namespace
@@ -215,11 +239,12 @@ void InspectHistory(Inspection& inspection, const DataDirectory& data) {
 int ReportOnBoard(std::ostream& out) {
     Inspection inspection{out, {}, 0};
     out << "What vantle reads from the board in " << ShownHostText(CurrentDirectory()) << "\n";
-    StatusRecord status;
+    BoardData board;
     DataDirectory data;
-    if (InspectStatus(inspection, status, data)) {
-        InspectLastCallers(inspection, data);
-        InspectHistory(inspection, data);
+    if (InspectStatus(inspection, board.status, data)) {
+        bool callers = InspectLastCallers(inspection, data, board.callers);
+        if (InspectHistory(inspection, data, board.history) && callers)
+            CheckWidth(inspection, board);
     }
     out << "\n";
     for (const std::string& finding : inspection.findings) out << "! " << finding << "\n";

@@ -146,6 +146,15 @@ const DefectCase kDefects[] = {
      0,
      "! Status.Dat boardName: its length byte says 90, above the 80 characters the field holds; "
      "vantle reads 80"},
+    // The time (17 columns), a pad that is one space when the name leaves it none, the
+    // name (52), the other pad (one space again) and "Date: 12/31/1999" (16), the widest.
+    {"board name too long for one screen line",
+     [](const std::string& b) {
+         EditStatus(b, [](StatusRecord& s) { s.boardName = std::string(52, 'N'); });
+     },
+     0,
+     "! line 2 of the page is up to 87 columns wide, more than the 80 of a caller's screen, "
+     "which wraps it"},
     {"board name with control bytes",
      [](const std::string& b) {
          EditFile(b + "/Status.Dat", [](std::string& s) { s[562] = '\x07'; });
