@@ -155,6 +155,22 @@ struct HostFacts {
                               // read as characters; otherwise names are the board's bytes
     bool reservedNames;       // CON, NUL, COM1 and the like are devices in any directory, and
                               // a colon after a file's name begins a stream of it
+    // For a host that finds a file by its full name (name_locate.h), counted as the host
+    // counts a name: in UTF-16 units where names are characters, in bytes otherwise; 0 where
+    // the host's own calls say so.
+    std::size_t longestEntry;  // the longest name a directory takes
+    std::size_t longestNamed;  // a full name this long or longer names no file the host can
+                               // name, whatever its error says
+    Status leadsNowhere;       // a link that leads to no file, in the host's words
+};
+
+// The file a name leads to, links followed, as the system names it from the open file.
+struct NamedFile {
+    Status opened;        // why the name did not open: Missing or NoPath only where the file,
+                          // or a directory of its name, is not there
+    bool onDisk = false;  // not a console, a pipe or another device
+    std::string path;     // where it is on a disk
+    Status naming;        // why the host cannot name the open file
 };
 
 // How a walk opens an entry to look at it: following a link there, not following one (the
@@ -179,6 +195,14 @@ struct HostCalls {
     Status (*listDirectory)(const std::string& name, std::vector<std::string>& entries);
     // The full name of `name` from the current directory, as the host writes one.
     std::string (*fullName)(const std::string& name);
+    // What a host that finds a file by its full name (name_locate.h) asks: the file behind a
+    // name; what a name leads to, or the entry itself with no link followed, with why it could
+    // not be looked at (for the entry, Missing where no entry, directory on the way, drive or
+    // share of the name is there); whether its directory lists an entry of that name.
+    NamedFile (*fileBehind)(const std::string& name);
+    FileIdentity (*identifyWithWhy)(const std::string& name, Status& why);
+    FileIdentity (*identifyUnfollowed)(const std::string& name, Status& why);
+    bool (*isListed)(const std::string& name);
 
     // Walking a name one entry at a time (name_walk.h), for a host whose `locate` walks so;
     // what these open is only looked at, never read or written, and closed with `close`.

@@ -31,6 +31,14 @@ Status ListDirectory(const std::string& name, std::vector<std::string>& entries)
     return base->listDirectory(name, entries);
 }
 std::string FullName(const std::string& name) { return base->fullName(name); }
+NamedFile FileBehind(const std::string& name) { return base->fileBehind(name); }
+FileIdentity IdentifyWithWhy(const std::string& name, Status& why) {
+    return base->identifyWithWhy(name, why);
+}
+FileIdentity IdentifyUnfollowed(const std::string& name, Status& why) {
+    return base->identifyUnfollowed(name, why);
+}
+bool IsListed(const std::string& name) { return base->isListed(name); }
 // The walk's calls are the wrapped host's own: its `locate` walks with them unwrapped.
 Status OpenWalkStart(bool fromRoot, HostFile& directory) {
     return base->openWalkStart(fromRoot, directory);
@@ -211,6 +219,10 @@ const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
         .identifyOpen = IdentifyOpen,
         .listDirectory = ListDirectory,
         .fullName = FullName,
+        .fileBehind = FileBehind,
+        .identifyWithWhy = IdentifyWithWhy,
+        .identifyUnfollowed = IdentifyUnfollowed,
+        .isListed = IsListed,
         .openWalkStart = OpenWalkStart,
         .openEntry = OpenEntry,
         .identifyEntry = IdentifyEntry,

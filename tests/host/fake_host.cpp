@@ -230,6 +230,29 @@ Status ListDirectory(const std::string& name, std::vector<std::string>& entries)
 
 std::string FullName(const std::string& name) { return Full(name); }
 
+// What a host that finds a file by its full name asks, answered from the walk.
+NamedFile FileBehind(const std::string& name) {
+    Located located = Walk(name);
+    if (!located.status.ok()) return {located.status, false, {}, {}};
+    if (located.place.file.kind == FileKind::Missing) return {Fails(Outcome::Missing), false, {}, {}};
+    return {{}, located.place.file.kind != FileKind::Stream, located.place.path, {}};
+}
+
+FileIdentity IdentifyWithWhy(const std::string& name, Status& why) {
+    Located located = Walk(name);
+    why = located.status;
+    if (why.ok() && located.place.file.kind == FileKind::Missing) why = Fails(Outcome::Missing);
+    return located.status.ok() ? located.place.file : FileIdentity{};
+}
+
+FileIdentity IdentifyUnfollowed(const std::string& name, Status& why) {
+    Node node = Find(Full(name));
+    why = node ? Status{} : Fails(Outcome::Missing);
+    return IdentityOf(node);
+}
+
+bool IsListed(const std::string& name) { return Find(Full(name)) != nullptr; }
+
 Status OpenFound(const Place& place, HostFile& file) {
     Node node = Find(place.path);
     if (!node) return Fails(Outcome::Missing);
@@ -455,8 +478,9 @@ Status NoEntryIdentity(HostFile, const std::string&, HostFile, FileIdentity&) {
 Status NoLink(HostFile, std::string&) { return Fails(Outcome::Unsupported); }
 bool NoKernelLinks(HostFile) { return false; }
 
-constexpr HostFacts kPosixFacts = {"/", false, false, false, false};
-constexpr HostFacts kDosFacts = {"/", false, false, false, true};
+// Its walk finds a file by components, and knows no limits on a name.
+constexpr HostFacts kPosixFacts = {"/", false, false, false, false, 0, 0, {}};
+constexpr HostFacts kDosFacts = {"/", false, false, false, true, 0, 0, {}};
 
 HostCalls MakeCalls(const HostFacts& facts) {
     return {
@@ -466,6 +490,10 @@ HostCalls MakeCalls(const HostFacts& facts) {
         .identifyOpen = IdentifyOpen,
         .listDirectory = ListDirectory,
         .fullName = FullName,
+        .fileBehind = FileBehind,
+        .identifyWithWhy = IdentifyWithWhy,
+        .identifyUnfollowed = IdentifyUnfollowed,
+        .isListed = IsListed,
         .openWalkStart = NoWalkStart,
         .openEntry = NoEntry,
         .identifyEntry = NoEntryIdentity,

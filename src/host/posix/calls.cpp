@@ -348,17 +348,37 @@ std::uint64_t UnpredictableBits() {
            (static_cast<std::uint64_t>(getpid()) << 40) ^ (++tries * 0x9e3779b97f4a7c15u);
 }
 
+// The walk finds a file component by component, and asks none of what a host that finds
+// it by its full name does.
+NamedFile FileBehind(const std::string&) { return {{Outcome::Unsupported, 0}, false, {}, {}}; }
+FileIdentity IdentifyWithWhy(const std::string&, Status& why) {
+    why = {Outcome::Unsupported, 0};
+    return {};
+}
+FileIdentity IdentifyUnfollowed(const std::string&, Status& why) {
+    why = {Outcome::Unsupported, 0};
+    return {};
+}
+bool IsListed(const std::string&) { return false; }
+
 constexpr HostCalls kCalls = {
     .facts = {.separators = "/",
               .drives = false,
               .namesIgnoreCase = false,
               .namesInUnicode = false,
-              .reservedNames = false},
+              .reservedNames = false,
+              .longestEntry = 0,
+              .longestNamed = 0,
+              .leadsNowhere = {}},
     .locate = Locate,
     .identify = Identify,
     .identifyOpen = IdentifyOpen,
     .listDirectory = ListDirectory,
     .fullName = FullName,
+    .fileBehind = FileBehind,
+    .identifyWithWhy = IdentifyWithWhy,
+    .identifyUnfollowed = IdentifyUnfollowed,
+    .isListed = IsListed,
     .openWalkStart = OpenWalkStart,
     .openEntry = OpenEntry,
     .identifyEntry = IdentifyEntry,

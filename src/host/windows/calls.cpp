@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "host/clock.h"
-#include "host/dos_names.h"
+#include "host/name_locate.h"
 #include "host/windows/access.h"
 #include "host/windows/errors.h"
 #include "host/windows/file_identity.h"
@@ -21,10 +21,6 @@ namespace {
 
 // One read or write asks for no more than this; ReadFile and WriteFile count in 32 bits.
 constexpr std::size_t kLargestTransfer = 1 << 30;
-
-// No Windows file system takes a longer name; it is refused before anything is written,
-// rather than once the page is complete.
-constexpr std::size_t kLongestName = 255;
 
 HANDLE Handle(HostFile file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -53,6 +49,7 @@ FileIdentity IdentifyWide(const std::wstring& name, DWORD& error, DWORD flags = 
     return identity;
 }
 
+// Nothing of the name is there: no entry, no directory on the way, no drive, no share.
 bool IsNotThere(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
            error == ERROR_INVALID_DRIVE || error == ERROR_INVALID_NAME ||
@@ -60,122 +57,37 @@ bool IsNotThere(DWORD error) {
            error == ERROR_BAD_NET_NAME;
 }
 
-// A directory as the entry it is, a junction rather than what it leads to: missing, or, where
-// it cannot be looked at, one that others may change.
-FileIdentity EntryIdentity(const std::wstring& directory) {
-    // A separator at the end would have a link followed; a root needs its own.
-    std::wstring name = directory;
-    if (name.size() > 1 && name.back() == L'\\' && !IsVolumeRoot(Narrow(name))) name.pop_back();
-    // Without its separator, a name DOS keeps for a device (C:\BBS\COM1) would open the device.
-    if (NamesADevice(Narrow(name))) return {};
+FileIdentity IdentifyUnfollowed(const std::string& name, Status& why) {
     DWORD error = 0;
-    FileIdentity identity = IdentifyWide(name, error, FILE_FLAG_OPEN_REPARSE_POINT);
-    // A device's name is no directory at all: the open of what is under it says so.
-    if (identity.kind == FileKind::Stream) return {};
-    if (identity.known || IsNotThere(error)) return identity;
-    identity.kind = FileKind::Unsupported;
-    identity.ownerKnown = true;
-    identity.owner = kAnotherUser;
-    identity.othersMayAdd = identity.othersMayRemove = true;
+    FileIdentity identity = IdentifyWide(Widen(name), error, FILE_FLAG_OPEN_REPARSE_POINT);
+    why = IsNotThere(error) ? Status{Outcome::Missing, error} : StatusOf(error);
     return identity;
 }
 
-// The directories a run goes through to reach `directory`, each with the one that holds it.
-void AddWay(const std::wstring& directory, std::vector<WayStep>& way) {
-    for (const std::string& step : DirectoriesOnTheWay(Narrow(WithSeparator(directory)))) {
-        std::string holder = ParentOf(step);
-        way.push_back({step, EntryIdentity(Widen(step)), holder,
-                       holder.empty() ? FileIdentity{} : EntryIdentity(Widen(holder)), false});
-    }
-    if (!way.empty()) way.back().last = true;
+FileIdentity IdentifyWithWhy(const std::string& name, Status& why) {
+    DWORD error = 0;
+    FileIdentity identity = IdentifyWide(Widen(name), error);
+    why = StatusOf(error);
+    return identity;
 }
 
-std::wstring DirectoryPart(const std::wstring& path) {
-    return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
-
-// Whether the directory lists an entry of this name, which a link that leads nowhere is:
-// the name cannot be opened, yet something holds it.
-bool IsListed(const std::wstring& name) {
+// A link that leads nowhere is listed, or opens as the reparse point it is.
+bool IsListed(const std::string& name) {
+    std::wstring wide = Widen(name);
     WIN32_FIND_DATAW found{};
     HANDLE search =
-        FindFirstFileExW(name.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+        FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search != INVALID_HANDLE_VALUE) {
         FindClose(search);
         return true;
     }
-    HANDLE link = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+    HANDLE link = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT |
                                   kNoImpersonation,
                               nullptr);
     if (link == INVALID_HANDLE_VALUE) return false;
     CloseHandle(link);
     return true;
-}
-
-// The file a name stands for: the one behind its links, so that a link stays a link and
-// the file it leads to is never renamed away; for a file not there yet, its name in the
-// directory that its directory's name leads to. A file Windows cannot name (Wine past 260
-// characters, a volume without a name) is taken by the name given, with why it has none.
-std::wstring FileBehindName(const std::wstring& full, Located& located) {
-    auto unnamed = [&](DWORD error) {
-        located.place.naming = StatusOf(error);
-        // A name past MAX_PATH is one Windows (and Wine) names no file by, whatever the
-        // error says.
-        if (full.size() >= MAX_PATH) located.place.naming.outcome = Outcome::NameTooLong;
-        return full;
-    };
-    FoundFile found = FileBehind(full);
-    if (found.opened && found.error != 0) return unnamed(found.error);
-    if (found.opened) return found.onDisk ? found.path : full;
-    if (found.error != ERROR_FILE_NOT_FOUND && found.error != ERROR_PATH_NOT_FOUND)
-        return full;  // the later open says why
-    if (found.error == ERROR_FILE_NOT_FOUND && full.find_first_of(L"*?") == std::wstring::npos &&
-        IsListed(full)) {
-        located.status = StatusOf(kLeadsNowhere);
-        return full;
-    }
-    // Through the nearest directory that is there, so that a link on the way is followed
-    // even where what comes after it is not there yet.
-    for (std::wstring directory = DirectoryPart(full); !directory.empty();
-         directory = Widen(ParentOf(Narrow(directory)))) {
-        FoundFile behind = FileBehind(directory);
-        if (behind.opened && behind.error != 0) return unnamed(behind.error);
-        if (!behind.opened) continue;
-        if (!behind.onDisk) return full;
-        return WithSeparator(behind.path) + full.substr(directory.size());
-    }
-    return full;
-}
-
-Located Locate(const std::string& name) {
-    Located located;
-    Place& place = located.place;
-    std::wstring full = FullPath(Widen(name));
-    bool everyRight = WindowsRunner().everyRight;
-    // The directories as named, before any link in them is followed: a link there is
-    // another user's to change as much as the directory it leads to.
-    if (everyRight && !DirectoryPart(full).empty()) AddWay(DirectoryPart(full), place.way);
-    std::wstring target = FileBehindName(full, located);
-    if (!located.status.ok()) return located;
-    std::wstring directory = DirectoryPart(target);
-    std::wstring entry = target.substr(directory.size());
-    place.path = Narrow(target);
-    place.directoryName = Narrow(directory);
-    place.entry = Narrow(entry);
-    if (entry.size() > kLongestName) {
-        located.status = StatusOf(ERROR_FILENAME_EXCED_RANGE);
-        return located;
-    }
-    DWORD error = ERROR_FILE_NOT_FOUND;
-    place.file = IdentifyWide(target, error);
-    if (place.file.kind == FileKind::Missing && error != ERROR_FILE_NOT_FOUND)
-        located.status = StatusOf(error);
-    DWORD ignored = 0;
-    place.directoryIdentity = IdentifyWide(directory, ignored);
-    // A device is no file in a directory.
-    if (everyRight && place.file.kind != FileKind::Stream) AddWay(directory, place.way);
-    return located;
 }
 
 FileIdentity Identify(const std::string& name) {
@@ -444,12 +356,21 @@ constexpr HostCalls kCalls = {
               .drives = true,
               .namesIgnoreCase = true,
               .namesInUnicode = true,
-              .reservedNames = true},
-    .locate = Locate,
+              .reservedNames = true,
+              // No Windows file system takes a longer name, and Windows (and Wine) names no
+              // file by a full name past MAX_PATH.
+              .longestEntry = 255,
+              .longestNamed = MAX_PATH,
+              .leadsNowhere = {Outcome::Refused, kLeadsNowhere}},
+    .locate = LocateByName,
     .identify = Identify,
     .identifyOpen = IdentifyOpen,
     .listDirectory = ListDirectory,
     .fullName = FullName,
+    .fileBehind = FileBehind,
+    .identifyWithWhy = IdentifyWithWhy,
+    .identifyUnfollowed = IdentifyUnfollowed,
+    .isListed = IsListed,
     .openWalkStart = NoWalkStart,
     .openEntry = NoEntry,
     .identifyEntry = NoEntryIdentity,

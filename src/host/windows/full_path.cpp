@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "host/windows/errors.h"
 #include "host/windows/file_identity.h"
+#include "host/windows/wide_text.h"
 
 namespace {
 
@@ -69,19 +71,25 @@ std::wstring WithoutLongPrefix(const std::wstring& path) {
     return path;
 }
 
-FoundFile FileBehind(const std::wstring& name) {
-    FoundFile found;
-    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+NamedFile FileBehind(const std::string& name) {
+    NamedFile found;
+    HANDLE handle = CreateFileW(Widen(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | kNoImpersonation,
                                 nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        found.error = GetLastError();
+        // Of the ways a name fails to open, only a missing file or directory says it is not
+        // there: an invalid name, say, is worded by the open that follows.
+        DWORD error = GetLastError();
+        found.opened = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                           ? StatusOf(error)
+                           : Status{Outcome::Other, error};
         return found;
     }
-    found.opened = true;
     found.onDisk = GetFileType(handle) == FILE_TYPE_DISK;
-    if (found.onDisk) found.error = FinalName(handle, found.path);
+    std::wstring path;
+    if (found.onDisk) found.naming = StatusOf(FinalName(handle, path));
     CloseHandle(handle);
-    if (found.path.size() < MAX_PATH) found.path = WithoutLongPrefix(found.path);
+    if (path.size() < MAX_PATH) path = WithoutLongPrefix(path);
+    found.path = Narrow(path);
     return found;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "host/host_calls.h"
+
 // The full path Windows makes of `name` from the current directory; `name` itself where
 // it makes none.
 std::wstring FullPath(const std::wstring& name);
@@ -20,10 +22,4 @@ std::wstring WithoutLongPrefix(const std::wstring& path);
 // The file a name leads to, links, junctions and mount points followed, as the system
 // names it from the open file, without the long-path prefix where the path is short
 // enough to go without it.
-struct FoundFile {
-    bool opened = false;
-    bool onDisk = false;      // not a console, a pipe or another device
-    std::wstring path;        // the file's, where it is on a disk
-    unsigned long error = 0;  // why it did not open, or why it has no name
-};
-FoundFile FileBehind(const std::wstring& name);
+NamedFile FileBehind(const std::string& name);
