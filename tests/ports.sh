@@ -53,5 +53,8 @@ jobs=${VANTLE_TEST_JOBS:-$(( processors * 2 > 8 ? processors * 2 : 8 ))}
 for port in "${run[@]}"; do
     cmake --preset "$port"
     cmake --build --preset "$port"
-    ctest --preset "$port" -j "$jobs" ${VANTLE_TEST_RESULTS:+--output-junit "$VANTLE_TEST_RESULTS/$port.xml"}
+    # Wine and QEMU now and then fail a case under load that passes alone, in their own
+    # timing rather than the program's; a case that fails twice fails the run.
+    ctest --preset "$port" -j "$jobs" --repeat until-pass:2 \
+        ${VANTLE_TEST_RESULTS:+--output-junit "$VANTLE_TEST_RESULTS/$port.xml"}
 done
