@@ -30,7 +30,7 @@ std::string WithSeparator(std::string path) {
 // it cannot be looked at, one that others may change.
 FileIdentity EntryIdentity(std::string name) {
     // A separator at the end would have a link followed; a root needs its own.
-    if (name.size() > 1 && name.back() == '\\' && !IsVolumeRoot(name)) name.pop_back();
+    if (name.size() > 1 && IsSeparator(name.back()) && !IsVolumeRoot(name)) name.pop_back();
     // Without its separator, a name DOS keeps for a device (C:\BBS\COM1) would open the device.
     if (Calls().facts.reservedNames && NamesADevice(name)) return {};
     Status why;

@@ -6,7 +6,7 @@
 
 namespace {
 
-// As many links as the kernel follows in one name.
+// At most as many links in one name as Linux follows (the BSDs stop at 32): a loop ends there.
 constexpr int kMostLinks = 40;
 
 // A component still to walk, and whether it came from a link rather than the name given.
