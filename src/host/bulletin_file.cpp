@@ -395,10 +395,10 @@ std::optional<Failure> SetSize(Bulletin& file, std::uint64_t length) {
 // What stops a page going into its old file before anything is written: an old page that
 // cannot be measured or is too large to keep meanwhile, or a new page past the file-size
 // limit, where the write would stop half-way.
-std::optional<Failure> RefuseInPlace(const Bulletin& file, std::string_view page) {
-    FileIdentity identity = Calls().identifyOpen(file.file);
-    if (!identity.known || identity.kind != FileKind::Regular) return Swapped(file, "write");
-    if (identity.size > kLargestInPlace)
+std::optional<Failure> RefuseInPlace(const Bulletin& file, const FileIdentity& old,
+                                     std::string_view page) {
+    if (!old.known || old.kind != FileKind::Regular) return Swapped(file, "write");
+    if (old.size > kLargestInPlace)
         return Failure{ErrorNumber::AccessDenied,
                        "write " + file.name + ": over 1 MiB, too large to be written in place"};
     if (std::optional<std::uint64_t> limit = Calls().sizeLimit(); limit && page.size() > *limit)
@@ -408,8 +408,9 @@ std::optional<Failure> RefuseInPlace(const Bulletin& file, std::string_view page
 
 // The old page, to be put back if the new one cannot be finished.
 Result<std::string> ReadOldPage(Bulletin& file, std::string_view page) {
-    if (std::optional<Failure> refusal = RefuseInPlace(file, page)) return *refusal;
-    std::string old(Calls().identifyOpen(file.file).size, '\0');
+    FileIdentity identity = Calls().identifyOpen(file.file);
+    if (std::optional<Failure> refusal = RefuseInPlace(file, identity, page)) return *refusal;
+    std::string old(identity.size, '\0');
     std::size_t got = 0;
     while (got < old.size()) {
         std::size_t read = 0;
@@ -548,8 +549,9 @@ bool WritableAfterAll(const Bulletin& file, const Status& status) {
 // is written, so that it never stops it after others are in place.
 std::optional<Failure> RefuseAnyInPlace(const std::vector<std::string>& pages) {
     for (std::size_t at = 0; at < bulletins.size(); ++at)
-        if (bulletins[at].way == BulletinWay::InPlace)
-            if (std::optional<Failure> refusal = RefuseInPlace(bulletins[at], pages[at]))
+        if (const Bulletin& file = bulletins[at]; file.way == BulletinWay::InPlace)
+            if (std::optional<Failure> refusal =
+                    RefuseInPlace(file, Calls().identifyOpen(file.file), pages[at]))
                 return refusal;
     return std::nullopt;
 }

@@ -230,29 +230,6 @@ Status ListDirectory(const std::string& name, std::vector<std::string>& entries)
 
 std::string FullName(const std::string& name) { return Full(name); }
 
-// What a host that finds a file by its full name asks, answered from the walk.
-NamedFile FileBehind(const std::string& name) {
-    Located located = Walk(name);
-    if (!located.status.ok()) return {located.status, false, {}, {}};
-    if (located.place.file.kind == FileKind::Missing) return {Fails(Outcome::Missing), false, {}, {}};
-    return {{}, located.place.file.kind != FileKind::Stream, located.place.path, {}};
-}
-
-FileIdentity IdentifyWithWhy(const std::string& name, Status& why) {
-    Located located = Walk(name);
-    why = located.status;
-    if (why.ok() && located.place.file.kind == FileKind::Missing) why = Fails(Outcome::Missing);
-    return located.status.ok() ? located.place.file : FileIdentity{};
-}
-
-FileIdentity IdentifyUnfollowed(const std::string& name, Status& why) {
-    Node node = Find(Full(name));
-    why = node ? Status{} : Fails(Outcome::Missing);
-    return IdentityOf(node);
-}
-
-bool IsListed(const std::string& name) { return Find(Full(name)) != nullptr; }
-
 Status OpenFound(const Place& place, HostFile& file) {
     Node node = Find(place.path);
     if (!node) return Fails(Outcome::Missing);
@@ -341,7 +318,7 @@ Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size
     return {};
 }
 
-// A stream the fake says is full takes nothing, and has room again only when a test lets it.
+// A full stream has room again when a test lets it, or once the run has waited its refill.
 Status WaitForRoom(HostFile, unsigned milliseconds) {
     if (disk.streamRoom && *disk.streamRoom == 0 && disk.refill > 0) {
         disk.waitedForRoom += milliseconds;
@@ -463,7 +440,14 @@ std::string Describe(const Status& status) {
     return "fake outcome " + std::to_string(static_cast<int>(status.outcome));
 }
 
-// The fake host finds a whole name at once (Walk), and walks none an entry at a time.
+// The fake host finds a whole name at once (Walk): it walks none an entry at a time, and
+// asks nothing of a name's file behind it or its entry.
+NamedFile NoFileBehind(const std::string&) { return {Fails(Outcome::Unsupported), false, {}, {}}; }
+FileIdentity NotLookedAt(const std::string&, Status& why) {
+    why = Fails(Outcome::Unsupported);
+    return {};
+}
+bool NotListed(const std::string&) { return false; }
 Status NoWalkStart(bool, HostFile& directory) {
     directory = kNoFile;
     return Fails(Outcome::Unsupported);
@@ -478,7 +462,7 @@ Status NoEntryIdentity(HostFile, const std::string&, HostFile, FileIdentity&) {
 Status NoLink(HostFile, std::string&) { return Fails(Outcome::Unsupported); }
 bool NoKernelLinks(HostFile) { return false; }
 
-// Its walk finds a file by components, and knows no limits on a name.
+// Its own walk knows no limits on a name.
 constexpr HostFacts kPosixFacts = {"/", false, false, false, false, 0, 0, {}};
 constexpr HostFacts kDosFacts = {"/", false, false, false, true, 0, 0, {}};
 
@@ -490,10 +474,10 @@ HostCalls MakeCalls(const HostFacts& facts) {
         .identifyOpen = IdentifyOpen,
         .listDirectory = ListDirectory,
         .fullName = FullName,
-        .fileBehind = FileBehind,
-        .identifyWithWhy = IdentifyWithWhy,
-        .identifyUnfollowed = IdentifyUnfollowed,
-        .isListed = IsListed,
+        .fileBehind = NoFileBehind,
+        .identifyWithWhy = NotLookedAt,
+        .identifyUnfollowed = NotLookedAt,
+        .isListed = NotListed,
         .openWalkStart = NoWalkStart,
         .openEntry = NoEntry,
         .identifyEntry = NoEntryIdentity,

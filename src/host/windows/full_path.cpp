@@ -8,15 +8,13 @@
 
 namespace {
 
-// The full path, and where its last component starts.
-std::wstring Resolve(const std::wstring& name, std::size_t& last) {
+// The full path; empty where Windows makes none.
+std::wstring Resolve(const std::wstring& name) {
     DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
     if (size == 0) return {};
     std::wstring full(size, L'\0');
-    wchar_t* file = nullptr;
-    DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), &file);
+    DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
     if (length == 0 || length >= size) return {};
-    last = file == nullptr ? length : static_cast<std::size_t>(file - full.data());
     full.resize(length);
     return full;
 }
@@ -47,15 +45,8 @@ DWORD FinalName(HANDLE handle, std::wstring& final) {
 }  // namespace
 
 std::wstring FullPath(const std::wstring& name) {
-    std::size_t last = 0;
-    std::wstring full = Resolve(name, last);
+    std::wstring full = Resolve(name);
     return full.empty() ? name : full;
-}
-
-std::wstring FullDirectoryOf(const std::wstring& name) {
-    std::size_t last = 0;
-    std::wstring full = Resolve(name, last);
-    return full.substr(0, last);
 }
 
 std::wstring WithSeparator(std::wstring path) {

@@ -8,10 +8,6 @@
 // it makes none.
 std::wstring FullPath(const std::wstring& name);
 
-// The full path of the directory that holds `name`, ending in its separator; empty where
-// there is none.
-std::wstring FullDirectoryOf(const std::wstring& name);
-
 // `path` ending in a separator, as a directory's full path is written here.
 std::wstring WithSeparator(std::wstring path);
 
