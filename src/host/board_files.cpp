@@ -137,7 +137,7 @@ Result<BoardFileBytes> ReadBoardFile(const std::string& name, std::size_t needed
                                             "open", located.where.empty() ? name : located.where,
                                             located.status))
                                       : ReadFound(located.place, name, needed);
-    Calls().releasePlace(located.place);
+    ReleasePlace(located.place);
     return read;
 }
 
@@ -147,7 +147,7 @@ std::optional<Failure> ClearTheWayTo(const std::string& name) {
     Located located = Calls().locate(name);
     std::optional<Failure> refusal =
         ClearTheWay(located, name, Direction::Reading, "the directory of " + name);
-    Calls().releasePlace(located.place);
+    ReleasePlace(located.place);
     return refusal;
 }
 

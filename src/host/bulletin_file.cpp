@@ -86,6 +86,11 @@ std::string MakeNewName() {
     return name;
 }
 
+// A host without the call gives the new file the old one's access as it puts it in place.
+Status CarryAccess(HostFile old, HostFile made) {
+    return Calls().carryAccess != nullptr ? Calls().carryAccess(old, made) : Status{};
+}
+
 void CloseQuietly(HostFile file) {
     if (file != kNoFile) Calls().close(file);
 }
@@ -224,7 +229,7 @@ std::optional<Failure> PrepareReplacement(Bulletin& file) {
     }
     // An old file that another program holds is not opened, and its access is not carried
     // here: a host whose programs hold files carries it as it puts the page in place.
-    if (made.ok() && (old == kNoFile || Calls().carryAccess(old, file.file).ok())) {
+    if (made.ok() && (old == kNoFile || CarryAccess(old, file.file).ok())) {
         CloseQuietly(old);
         SweepLeftovers(file);
         return std::nullopt;
@@ -331,7 +336,9 @@ constexpr unsigned kRoomWait = 100;
 // Waits for a stream that would block to take bytes again: the report when it took nothing
 // for kStreamPatience since the page last moved.
 std::optional<Failure> WaitForRoom(Bulletin& file, unsigned& waited) {
-    Status room = Calls().waitForRoom(file.file, kRoomWait);
+    // A host whose streams wait for room themselves has nothing to wait on here.
+    Status room = Calls().waitForRoom != nullptr ? Calls().waitForRoom(file.file, kRoomWait)
+                                                 : Status{};
     if (room.is(Outcome::Interrupted)) return std::nullopt;
     if (!room.ok() && !room.is(Outcome::WouldBlock)) return Fail("write", file, room);
     // A stream that says it has room and still takes nothing is waited for too.
@@ -395,13 +402,17 @@ std::optional<Failure> SetSize(Bulletin& file, std::uint64_t length) {
 // What stops a page going into its old file before anything is written: an old page that
 // cannot be measured or is too large to keep meanwhile, or a new page past the file-size
 // limit, where the write would stop half-way.
+std::optional<std::uint64_t> SizeLimit() {
+    return Calls().sizeLimit != nullptr ? Calls().sizeLimit() : std::nullopt;
+}
+
 std::optional<Failure> RefuseInPlace(const Bulletin& file, const FileIdentity& old,
                                      std::string_view page) {
     if (!old.known || old.kind != FileKind::Regular) return Swapped(file, "write");
     if (old.size > kLargestInPlace)
         return Failure{ErrorNumber::AccessDenied,
                        "write " + file.name + ": over 1 MiB, too large to be written in place"};
-    if (std::optional<std::uint64_t> limit = Calls().sizeLimit(); limit && page.size() > *limit)
+    if (std::optional<std::uint64_t> limit = SizeLimit(); limit && page.size() > *limit)
         return Failure{ErrorNumber::DiskFull, "write " + file.name + ": File too large"};
     return std::nullopt;
 }
@@ -511,8 +522,10 @@ Status PutInPlace(Bulletin& file) {
 
 // The page is in place, but its name may not survive a power cut until the directory is on
 // the disk. A directory the run may change but not read cannot be opened to be synced, so
-// the whole file system that holds it is.
+// the whole file system that holds it is. A host without the syncs makes a file put in
+// place lasting itself.
 std::optional<Failure> SyncDirectory(const Bulletin& file) {
+    if (Calls().syncDirectory == nullptr) return std::nullopt;
     Status status = Calls().syncDirectory(file.place);
     if (status.is(Outcome::Refused)) status = Calls().syncFileSystem(file.place);
     // A file system that keeps no directory to sync makes the rename as lasting as it can.
@@ -665,7 +678,7 @@ std::optional<Failure> LeftOvers() {
 }
 
 void ReleasePlaces() {
-    for (Bulletin& file : bulletins) Calls().releasePlace(file.place);
+    for (Bulletin& file : bulletins) ReleasePlace(file.place);
 }
 
 }  // namespace

@@ -23,3 +23,10 @@ bool IsSeparator(char c) {
 bool IsDirectory(const std::string& name) {
     return Calls().identify(name.empty() ? "." : name).kind == FileKind::Directory;
 }
+
+void ReleasePlace(Place& place) {
+    for (HostFile* held : {&place.node, &place.directory}) {
+        if (*held != kNoFile) Calls().close(*held);
+        *held = kNoFile;
+    }
+}

@@ -182,7 +182,9 @@ enum class Looking { FollowingLinks, NotFollowing, OnlyDirectory };
 enum class NewFileAccess { Private, Plain };
 
 // The calls, as a table whose entries are the host's own; a test may put wrappers in
-// their place that fail on purpose, or a whole host that lives in memory.
+// their place that fail on purpose, or a whole host that lives in memory. An entry marked
+// "optional" is null where the host has no such call, and the comment says what the rules
+// then take to be so.
 struct HostCalls {
     HostFacts facts;
 
@@ -191,34 +193,40 @@ struct HostCalls {
     Located (*locate)(const std::string& name);
     FileIdentity (*identify)(const std::string& name);
     FileIdentity (*identifyOpen)(HostFile file);
+    // Adds whether the open directory is append-only or immutable, for the one a page goes
+    // into. Optional: without it, the host's directories have no such marks, or its `locate`
+    // gives them.
+    void (*addMarks)(HostFile directory, FileIdentity& identity) = nullptr;
     // The entries of a directory, by their names, "." and ".." left out.
     Status (*listDirectory)(const std::string& name, std::vector<std::string>& entries);
     // The full name of `name` from the current directory, as the host writes one.
     std::string (*fullName)(const std::string& name);
-    // What a host that finds a file by its full name (name_locate.h) asks: the file behind a
-    // name; what a name leads to, or the entry itself with no link followed, with why it could
-    // not be looked at (for the entry, Missing where no entry, directory on the way, drive or
-    // share of the name is there); whether its directory lists an entry of that name.
-    NamedFile (*fileBehind)(const std::string& name);
-    FileIdentity (*identifyWithWhy)(const std::string& name, Status& why);
-    FileIdentity (*identifyUnfollowed)(const std::string& name, Status& why);
-    bool (*isListed)(const std::string& name);
+    // Optional: what a host that finds a file by its full name (name_locate.h) asks, and only
+    // such a host has: the file behind a name; what a name leads to, or the entry itself with
+    // no link followed, with why it could not be looked at (for the entry, Missing where no
+    // entry, directory on the way, drive or share of the name is there); whether its
+    // directory lists an entry of that name.
+    NamedFile (*fileBehind)(const std::string& name) = nullptr;
+    FileIdentity (*identifyWithWhy)(const std::string& name, Status& why) = nullptr;
+    FileIdentity (*identifyUnfollowed)(const std::string& name, Status& why) = nullptr;
+    bool (*isListed)(const std::string& name) = nullptr;
 
-    // Walking a name one entry at a time (name_walk.h), for a host whose `locate` walks so;
-    // what these open is only looked at, never read or written, and closed with `close`.
+    // Optional: walking a name one entry at a time (name_walk.h), for a host whose `locate`
+    // walks so; what these open is only looked at, never read or written, and closed with
+    // `close`.
     // The root, or the current directory, to walk from.
-    Status (*openWalkStart)(bool fromRoot, HostFile& directory);
+    Status (*openWalkStart)(bool fromRoot, HostFile& directory) = nullptr;
     // The entry `entry` of the open directory `directory`.
     Status (*openEntry)(HostFile directory, const std::string& entry, Looking how,
-                        HostFile& found);
+                        HostFile& found) = nullptr;
     // What `found`, opened as `entry` of `directory`, is, with the access of that entry itself.
     Status (*identifyEntry)(HostFile directory, const std::string& entry, HostFile found,
-                            FileIdentity& identity);
+                            FileIdentity& identity) = nullptr;
     // Where the open link `link` leads: Missing where it leads nowhere.
-    Status (*readLink)(HostFile link, std::string& target);
+    Status (*readLink)(HostFile link, std::string& target) = nullptr;
     // Whether the links in `directory` are the kernel's own (/proc/self/fd/1 to a pipe), which
     // name nothing a walk could reach and only the kernel can follow.
-    bool (*holdsKernelLinks)(HostFile directory);
+    bool (*holdsKernelLinks)(HostFile directory) = nullptr;
 
     // Opening the very file found: for reading, for reading and writing, or a stream for
     // writing, which never waits.
@@ -228,8 +236,9 @@ struct HostCalls {
     // A new file beside the place's, held so that no other run takes it for one left behind.
     Status (*createBeside)(const Place& place, const std::string& newName, NewFileAccess access,
                            HostFile& file);
-    // Gives the new file all that says who may read and write the old one.
-    Status (*carryAccess)(HostFile old, HostFile made);
+    // Gives the new file all that says who may read and write the old one. Optional: without
+    // it, putting the new file in place gives it the old one's.
+    Status (*carryAccess)(HostFile old, HostFile made) = nullptr;
 
     // Reading and writing. `write` goes on from where the last one ended, as a stream takes
     // it; `reserve` makes sure the file system holds room for `length` bytes without changing
@@ -240,25 +249,26 @@ struct HostCalls {
     Status (*writeAt)(HostFile file, std::uint64_t offset, const char* bytes, std::size_t count,
                       std::size_t& wrote);
     // Waits until a stream whose write would block may take bytes again, at most that long:
-    // WouldBlock when it did not. A host whose streams block returns at once.
-    Status (*waitForRoom)(HostFile file, unsigned milliseconds);
+    // WouldBlock when it did not. Optional: without it, a stream's write waits for room
+    // itself and never answers WouldBlock.
+    Status (*waitForRoom)(HostFile file, unsigned milliseconds) = nullptr;
     Status (*reserve)(HostFile file, std::uint64_t length);
     Status (*setSize)(HostFile file, std::uint64_t length);
-    // How long a file may grow in this run; none when there is no limit.
-    std::optional<std::uint64_t> (*sizeLimit)();
+    // How long a file may grow in this run; none when there is no limit. Optional: without
+    // it, the host keeps no such limit.
+    std::optional<std::uint64_t> (*sizeLimit)() = nullptr;
     Status (*sync)(HostFile file);
     Status (*close)(HostFile file);
 
     // Putting the complete new file in the place of the name it stands beside, and making
     // that lasting: the directory, or, where the directory cannot be opened to be synced,
-    // the whole file system that holds the file.
+    // the whole file system that holds the file. The syncs are optional: without them,
+    // putting a file in place lasts by itself; a host has both or neither.
     Status (*putInPlace)(const Place& place, const std::string& newName);
-    Status (*syncDirectory)(const Place& place);
-    Status (*syncFileSystem)(const Place& place);
+    Status (*syncDirectory)(const Place& place) = nullptr;
+    Status (*syncFileSystem)(const Place& place) = nullptr;
     // Removes `entry` beside the place unless a run holds it: InUse when one does.
     Status (*removeUnheld)(const Place& place, const std::string& entry);
-    // Lets go of what the host holds for the place.
-    void (*releasePlace)(Place& place);
 
     // While held, no interrupt can end the run, so that a new file and its registration
     // change together.
@@ -270,11 +280,12 @@ struct HostCalls {
     void (*forgetPending)(const Place& place, const std::string& newName);
     Status (*removePending)(const Place& place, const std::string& newName);
 
-    // Who runs the program, the user database, and taking a user's identity for good.
+    // Who runs the program, the user database, and taking a user's identity for good; the
+    // last two optional, for a host whose runs never become another user.
     Runner (*runner)();
-    std::optional<UserEntry> (*findUser)(UserId user);
+    std::optional<UserEntry> (*findUser)(UserId user) = nullptr;
     // Other without an error when the identity was taken but root could be regained.
-    Status (*becomeUser)(const UserEntry& user);
+    Status (*becomeUser)(const UserEntry& user) = nullptr;
 
     void (*pause)(unsigned milliseconds);
     // Bits that differ from run to run, for the new file's name.
@@ -290,6 +301,9 @@ const HostCalls& NativeHostCalls();
 // The calls in use: the host's own, or, in a test, what it put in their place.
 const HostCalls& Calls();
 void UseHostCalls(const HostCalls* calls);  // null: the host's own again
+
+// Lets go of what the host holds open for a place (its `directory` and `node`).
+void ReleasePlace(Place& place);
 
 // Whether `c` is one of the separators of the host in use, and whether `name` leads to a
 // directory there (the current one for an empty name): what several rules ask of a name.

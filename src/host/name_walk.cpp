@@ -226,3 +226,22 @@ void CloseWalked(const HostCalls& host, WalkedName& walked) {
     Replace(host, walked.directory, kNoFile);
     Replace(host, walked.node, kNoFile);
 }
+
+Located LocateByWalk(const std::string& name) {
+    const HostCalls& host = NativeHostCalls();
+    Walk walk = WalkName(host, name);
+    Located located{walk.status, walk.where, {}};
+    WalkedName& found = walk.name;
+    Place& place = located.place;
+    place.way = std::move(found.way);
+    if (!walk.status.ok()) return located;
+    place.path = name;
+    place.directory = found.directory;
+    place.node = found.node;
+    place.directoryName = found.directoryName;
+    place.entry = found.entry;
+    place.directoryIdentity = host.identifyOpen(found.directory);
+    if (host.addMarks != nullptr) host.addMarks(found.directory, place.directoryIdentity);
+    if (found.node != kNoFile) place.file = found.file;
+    return located;
+}

@@ -31,3 +31,8 @@ struct Walk {
 };
 Walk WalkName(const HostCalls& host, const std::string& name);
 void CloseWalked(const HostCalls& host, WalkedName& walked);
+
+// `locate` for a host whose names are walked so, with its own calls whatever a test put in
+// their place: the directory found, as `identifyOpen` and `addMarks` describe it, is the
+// place's.
+Located LocateByWalk(const std::string& name);

@@ -35,7 +35,7 @@ std::vector<FileIdentity> TheBoardsWay() {
     Located here = Calls().locate(JoinName(Calls().fullName("."), "Status.Dat"));
     std::vector<FileIdentity> way;
     for (const WayStep& step : here.place.way) way.push_back(step.entry);
-    Calls().releasePlace(here.place);
+    ReleasePlace(here.place);
     return way;
 }
 
@@ -258,7 +258,7 @@ std::optional<Failure> ClearTheWay(Located& located, const std::string& name, Di
     // The way is a user's: what it leads to is read and written as that user would.
     FileIdentity owned = Calls().identify(holders[0].where);
     if (std::optional<Failure> failure = Become(holders[0].user, owned.group)) return failure;
-    Calls().releasePlace(located.place);
+    ReleasePlace(located.place);
     located = Calls().locate(name);
     return ClearTheWay(located, name, direction, what);
 }

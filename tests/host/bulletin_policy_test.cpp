@@ -104,6 +104,8 @@ TEST_P(BulletinFallback, WritesTheOldFileInPlace) {
     pages.Write("VANTLE.ANS", kOldPage);
     FileIdentity before = pages.Identity("VANTLE.ANS");
     FaultPlan plan{c.faults};
+    if (std::optional<Call> absent = CallNotOffered(pages.Calls(), plan))
+        GTEST_SKIP() << "this host has no " << NameOf(*absent) << " call to fail";
     Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     EXPECT_FALSE(outcome.failure) << outcome.failure->location;
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
@@ -403,6 +405,8 @@ TEST_P(BulletinOn, ANewFileThatCannotBeRemovedIsNamed) {
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{Failing(Call::CarryAccess, Outcome::Refused),
                     Failing(Call::RemovePending, Outcome::NotPermitted)}};
+    if (std::optional<Call> absent = CallNotOffered(pages.Calls(), plan))
+        GTEST_SKIP() << "this host has no " << NameOf(*absent) << " call to fail";
     Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->location.rfind("remove " + pages.directory, 0), 0u)
@@ -471,6 +475,8 @@ TEST_P(BulletinOn, ADirectoryThatCannotBeSyncedIsReported) {
     Pages pages(GetParam());
     pages.Write("VANTLE.ANS", kOldPage);
     FaultPlan plan{{Failing(Call::SyncDirectory, Outcome::IoError)}};
+    if (std::optional<Call> absent = CallNotOffered(pages.Calls(), plan))
+        GTEST_SKIP() << "this host has no " << NameOf(*absent) << " call to fail";
     Committed outcome = CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->number, ErrorNumber::WriteFault);
@@ -481,6 +487,8 @@ TEST_P(BulletinOn, ADirectoryThatCannotBeSyncedIsReported) {
 TEST_P(BulletinOn, ADirectoryWithNothingToSyncIsNoFailure) {
     Pages pages(GetParam());
     FaultPlan plan{{Failing(Call::SyncDirectory, Outcome::Unsupported)}};
+    if (std::optional<Call> absent = CallNotOffered(pages.Calls(), plan))
+        GTEST_SKIP() << "this host has no " << NameOf(*absent) << " call to fail";
     EXPECT_FALSE(CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS")).failure);
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
 }

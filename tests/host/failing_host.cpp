@@ -27,6 +27,7 @@ Located Locate(const std::string& name) {
 
 FileIdentity Identify(const std::string& name) { return base->identify(name); }
 FileIdentity IdentifyOpen(HostFile file) { return base->identifyOpen(file); }
+void AddMarks(HostFile directory, FileIdentity& identity) { base->addMarks(directory, identity); }
 Status ListDirectory(const std::string& name, std::vector<std::string>& entries) {
     return base->listDirectory(name, entries);
 }
@@ -158,7 +159,6 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
     return base->removeUnheld(place, entry);
 }
 
-void ReleasePlace(Place& place) { base->releasePlace(place); }
 void HoldInterrupts() { base->holdInterrupts(); }
 void ReleaseInterrupts() { base->releaseInterrupts(); }
 void RegisterPending(const Place& place, const std::string& newName, HostFile file) {
@@ -205,6 +205,27 @@ const char* NameOf(Call call) {
     return kNames[static_cast<int>(call)];
 }
 
+namespace {
+
+bool Offers(const HostCalls& host, Call call) {
+    switch (call) {
+        case Call::CarryAccess: return host.carryAccess != nullptr;
+        case Call::SyncDirectory: return host.syncDirectory != nullptr;
+        case Call::SyncFileSystem: return host.syncFileSystem != nullptr;
+        case Call::BecomeUser: return host.becomeUser != nullptr;
+        case Call::WaitForRoom: return host.waitForRoom != nullptr;
+        default: return true;
+    }
+}
+
+}  // namespace
+
+std::optional<Call> CallNotOffered(const HostCalls& host, const FaultPlan& plan) {
+    for (const Fault& fault : plan.faults)
+        if (!Offers(host, fault.call)) return fault.call;
+    return std::nullopt;
+}
+
 Fault Failing(Call call, Outcome outcome, int times, int after) {
     return {call, {outcome, 0}, times, after};
 }
@@ -217,6 +238,7 @@ const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
         .locate = Locate,
         .identify = Identify,
         .identifyOpen = IdentifyOpen,
+        .addMarks = AddMarks,
         .listDirectory = ListDirectory,
         .fullName = FullName,
         .fileBehind = FileBehind,
@@ -246,7 +268,6 @@ const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
         .syncDirectory = SyncDirectory,
         .syncFileSystem = SyncFileSystem,
         .removeUnheld = RemoveUnheld,
-        .releasePlace = ReleasePlace,
         .holdInterrupts = HoldInterrupts,
         .releaseInterrupts = ReleaseInterrupts,
         .registerPending = RegisterPending,
@@ -259,5 +280,27 @@ const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
         .unpredictableBits = Bits,
         .describe = Describe,
     };
+    // A call the wrapped host does not have stays absent, so that the rules go on as they
+    // would over that host.
+    auto keepAbsent = [](auto& call, auto wrappedCall) {
+        if (wrappedCall == nullptr) call = nullptr;
+    };
+    keepAbsent(failing.addMarks, wrapped.addMarks);
+    keepAbsent(failing.fileBehind, wrapped.fileBehind);
+    keepAbsent(failing.identifyWithWhy, wrapped.identifyWithWhy);
+    keepAbsent(failing.identifyUnfollowed, wrapped.identifyUnfollowed);
+    keepAbsent(failing.isListed, wrapped.isListed);
+    keepAbsent(failing.openWalkStart, wrapped.openWalkStart);
+    keepAbsent(failing.openEntry, wrapped.openEntry);
+    keepAbsent(failing.identifyEntry, wrapped.identifyEntry);
+    keepAbsent(failing.readLink, wrapped.readLink);
+    keepAbsent(failing.holdsKernelLinks, wrapped.holdsKernelLinks);
+    keepAbsent(failing.carryAccess, wrapped.carryAccess);
+    keepAbsent(failing.waitForRoom, wrapped.waitForRoom);
+    keepAbsent(failing.sizeLimit, wrapped.sizeLimit);
+    keepAbsent(failing.syncDirectory, wrapped.syncDirectory);
+    keepAbsent(failing.syncFileSystem, wrapped.syncFileSystem);
+    keepAbsent(failing.findUser, wrapped.findUser);
+    keepAbsent(failing.becomeUser, wrapped.becomeUser);
     return failing;
 }

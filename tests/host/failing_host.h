@@ -62,3 +62,7 @@ struct FaultPlan {
 
 // The wrapped table; `plan` must outlive its use.
 const HostCalls& FailingHostCalls(const HostCalls& base, FaultPlan& plan);
+
+// The first call the plan fails that `host` does not have, which a test over that host
+// cannot fail; none when it has every one.
+std::optional<Call> CallNotOffered(const HostCalls& host, const FaultPlan& plan);

@@ -381,8 +381,6 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
     return {};
 }
 
-void ReleasePlace(Place&) {}
-
 Status RemovePending(const Place& place, const std::string& newName) {
     std::string name = Join(place.directoryName, newName);
     if (AppendOnly(place.directoryName)) return Fails(Outcome::NotPermitted);
@@ -501,7 +499,6 @@ HostCalls MakeCalls(const HostFacts& facts) {
         .syncDirectory = SyncDirectory,
         .syncFileSystem = SyncFileSystem,
         .removeUnheld = RemoveUnheld,
-        .releasePlace = ReleasePlace,
         .holdInterrupts = HoldInterrupts,
         .releaseInterrupts = ReleaseInterrupts,
         .registerPending = RegisterPending,

@@ -73,31 +73,6 @@ Status ReadLink(HostFile link, std::string& target) {
 
 bool HoldsKernelLinksIn(HostFile directory) { return HoldsKernelLinks(Fd(directory)); }
 
-// Walked with the host's own calls, whatever a test put in their place: it wraps `locate`.
-Located Locate(const std::string& name) {
-    Walk walk = WalkName(NativeHostCalls(), name);
-    Located located{walk.status, walk.where, {}};
-    WalkedName& found = walk.name;
-    Place& place = located.place;
-    place.way = std::move(found.way);
-    if (!walk.status.ok()) return located;
-    place.path = name;
-    place.directory = found.directory;
-    place.node = found.node;
-    place.directoryName = found.directoryName;
-    place.entry = found.entry;
-    place.directoryIdentity = IdentityOfOpen(Fd(found.directory));
-    ReadDirectoryFlags(Fd(found.directory), place.directoryIdentity);
-    if (found.node != kNoFile) place.file = found.file;
-    return located;
-}
-
-void ReleasePlace(Place& place) {
-    if (place.node != kNoFile) close(Fd(place.node));
-    if (place.directory != kNoFile) close(Fd(place.directory));
-    place.node = place.directory = kNoFile;
-}
-
 // The file found, open for `flags` (O_CLOEXEC and O_NOCTTY added); no other that took its
 // name since.
 int OpenHeld(const Place& place, int flags) {
@@ -131,6 +106,10 @@ FileIdentity Identify(const std::string& name) {
 }
 
 FileIdentity IdentifyOpen(HostFile file) { return IdentityOfOpen(Fd(file)); }
+
+void AddMarks(HostFile directory, FileIdentity& identity) {
+    ReadDirectoryFlags(Fd(directory), identity);
+}
 
 Status ListDirectory(const std::string& name, std::vector<std::string>& entries) {
     DIR* directory = opendir(name.c_str());
@@ -348,19 +327,8 @@ std::uint64_t UnpredictableBits() {
            (static_cast<std::uint64_t>(getpid()) << 40) ^ (++tries * 0x9e3779b97f4a7c15u);
 }
 
-// The walk finds a file component by component, and asks none of what a host that finds
-// it by its full name does.
-NamedFile FileBehind(const std::string&) { return {{Outcome::Unsupported, 0}, false, {}, {}}; }
-FileIdentity IdentifyWithWhy(const std::string&, Status& why) {
-    why = {Outcome::Unsupported, 0};
-    return {};
-}
-FileIdentity IdentifyUnfollowed(const std::string&, Status& why) {
-    why = {Outcome::Unsupported, 0};
-    return {};
-}
-bool IsListed(const std::string&) { return false; }
-
+// Of the optional calls, a POSIX host has none of those for finding a file by its full
+// name: it walks a name one entry at a time.
 constexpr HostCalls kCalls = {
     .facts = {.separators = "/",
               .drives = false,
@@ -370,15 +338,12 @@ constexpr HostCalls kCalls = {
               .longestEntry = 0,
               .longestNamed = 0,
               .leadsNowhere = {}},
-    .locate = Locate,
+    .locate = LocateByWalk,
     .identify = Identify,
     .identifyOpen = IdentifyOpen,
+    .addMarks = AddMarks,
     .listDirectory = ListDirectory,
     .fullName = FullName,
-    .fileBehind = FileBehind,
-    .identifyWithWhy = IdentifyWithWhy,
-    .identifyUnfollowed = IdentifyUnfollowed,
-    .isListed = IsListed,
     .openWalkStart = OpenWalkStart,
     .openEntry = OpenEntry,
     .identifyEntry = IdentifyEntry,
@@ -402,7 +367,6 @@ constexpr HostCalls kCalls = {
     .syncDirectory = SyncDirectory,
     .syncFileSystem = SyncFileSystem,
     .removeUnheld = RemoveUnheld,
-    .releasePlace = ReleasePlace,
     .holdInterrupts = HoldInterrupts,
     .releaseInterrupts = ReleaseInterrupts,
     .registerPending = RegisterPending,

@@ -152,9 +152,6 @@ Status CreateBeside(const Place& place, const std::string& newName, NewFileAcces
                   file);
 }
 
-// ReplaceFileW gives the new file the old one's attributes and access list.
-Status CarryAccess(HostFile, HostFile) { return {}; }
-
 OVERLAPPED At(std::uint64_t offset) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
@@ -190,9 +187,6 @@ Status WriteAt(HostFile file, std::uint64_t offset, const char* bytes, std::size
     return Outcome(succeeded);
 }
 
-// A Windows stream's write waits for room itself.
-Status WaitForRoom(HostFile, unsigned) { return {}; }
-
 Status Reserve(HostFile file, std::uint64_t length) {
     // An allocation below the file's length would cut the file to it.
     LARGE_INTEGER size{};
@@ -208,9 +202,6 @@ Status SetSize(HostFile file, std::uint64_t length) {
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
     return Outcome(SetFileInformationByHandle(Handle(file), FileEndOfFileInfo, &end, sizeof end));
 }
-
-// Windows keeps no limit on a file's size for a process.
-std::optional<std::uint64_t> SizeLimit() { return std::nullopt; }
 
 Status Sync(HostFile file) { return Outcome(FlushFileBuffers(Handle(file))); }
 
@@ -288,10 +279,6 @@ Status PutInPlace(const Place& place, const std::string& newName) {
     return status;
 }
 
-// MoveFileExW writes the move through, and ReplaceFileW's is the file system's own.
-Status SyncDirectory(const Place&) { return {}; }
-Status SyncFileSystem(const Place&) { return {}; }
-
 // A run still writing its new file holds it open, so that it cannot be opened for
 // deletion without sharing; one that was ended by force holds nothing.
 Status RemoveUnheld(const Place& place, const std::string& entry) {
@@ -308,9 +295,6 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
     return Outcome(CloseHandle(handle));
 }
 
-// Nothing is held for a place: the Windows calls go by name.
-void ReleasePlace(Place&) {}
-
 void RegisterPending(const Place& place, const std::string& newName, HostFile) {
     AddPendingBulletin(Beside(place, newName));
 }
@@ -323,10 +307,6 @@ Status RemovePending(const Place& place, const std::string& newName) {
     return StatusOf(RemovePendingBulletin(Beside(place, newName)));
 }
 
-// A Windows run takes its user from whoever started it, and cannot become another.
-std::optional<UserEntry> FindUser(UserId) { return std::nullopt; }
-Status BecomeUser(const UserEntry&) { return {Outcome::Unsupported, ERROR_NOT_SUPPORTED}; }
-
 std::uint64_t UnpredictableBits() {
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
@@ -335,22 +315,11 @@ std::uint64_t UnpredictableBits() {
            (std::uint64_t{GetCurrentProcessId()} << 40) ^ (++tries * 2654435761u);
 }
 
-// Windows walks a whole name itself and Locate follows what it found, so no name is
-// walked one entry at a time here.
-Status NoWalkStart(bool, HostFile& directory) {
-    directory = kNoFile;
-    return {Outcome::Unsupported, 0};
-}
-Status NoEntry(HostFile, const std::string&, Looking, HostFile& found) {
-    found = kNoFile;
-    return {Outcome::Unsupported, 0};
-}
-Status NoEntryIdentity(HostFile, const std::string&, HostFile, FileIdentity&) {
-    return {Outcome::Unsupported, 0};
-}
-Status NoLink(HostFile, std::string&) { return {Outcome::Unsupported, 0}; }
-bool NoKernelLinks(HostFile) { return false; }
-
+// Of the optional calls, Windows has only those for finding a file by its full name: it
+// walks a whole name itself; ReplaceFileW gives the new file the old one's attributes and
+// access list; a stream's write waits for room itself; a process has no limit on a file's
+// size; MoveFileExW writes the move through, and ReplaceFileW's is the file system's own;
+// and a run takes its user from whoever started it, and cannot become another.
 constexpr HostCalls kCalls = {
     .facts = {.separators = "\\/",
               .drives = true,
@@ -371,38 +340,25 @@ constexpr HostCalls kCalls = {
     .identifyWithWhy = IdentifyWithWhy,
     .identifyUnfollowed = IdentifyUnfollowed,
     .isListed = IsListed,
-    .openWalkStart = NoWalkStart,
-    .openEntry = NoEntry,
-    .identifyEntry = NoEntryIdentity,
-    .readLink = NoLink,
-    .holdsKernelLinks = NoKernelLinks,
     .openForReading = OpenForReading,
     .openExisting = OpenExisting,
     .openStream = OpenStream,
     .createBeside = CreateBeside,
-    .carryAccess = CarryAccess,
     .readAt = ReadAt,
     .write = Write,
     .writeAt = WriteAt,
-    .waitForRoom = WaitForRoom,
     .reserve = Reserve,
     .setSize = SetSize,
-    .sizeLimit = SizeLimit,
     .sync = Sync,
     .close = Close,
     .putInPlace = PutInPlace,
-    .syncDirectory = SyncDirectory,
-    .syncFileSystem = SyncFileSystem,
     .removeUnheld = RemoveUnheld,
-    .releasePlace = ReleasePlace,
     .holdInterrupts = HoldPendingBulletin,
     .releaseInterrupts = ReleasePendingBulletin,
     .registerPending = RegisterPending,
     .forgetPending = ForgetPending,
     .removePending = RemovePending,
     .runner = WindowsRunner,
-    .findUser = FindUser,
-    .becomeUser = BecomeUser,
     .pause = Pause,
     .unpredictableBits = UnpredictableBits,
     .describe = Describe,
