@@ -115,3 +115,11 @@ std::vector<std::string> DirectoriesOnTheWay(const std::string& directory) {
     if (steps.empty() || steps.back() != directory) steps.push_back(directory);
     return steps;
 }
+
+std::string WithoutLongPrefix(const std::string& path) {
+    const std::string_view drive = "\\\\?\\", share = "\\\\?\\UNC\\";
+    if (path.starts_with(share)) return "\\" + path.substr(share.size() - 1);
+    if (path.starts_with(drive) && path.size() > 5 && path[5] == ':')
+        return path.substr(drive.size());
+    return path;
+}

@@ -41,3 +41,7 @@ std::string ParentOf(const std::string& directory);
 
 // Whether `directory` is its volume's root.
 bool IsVolumeRoot(const std::string& directory);
+
+// `path` without the \\?\ (or \\?\UNC\) prefix that lets a path pass 260 characters, as
+// the same drive's or share's path is written without it; any other path as it is.
+std::string WithoutLongPrefix(const std::string& path);

@@ -26,6 +26,14 @@ std::string WithSeparator(std::string path) {
     return path;
 }
 
+// The file behind a name, written without the long-path prefix where it is short enough to
+// go without it, as the name given would be.
+NamedFile FileBehind(const std::string& name) {
+    NamedFile found = Calls().fileBehind(name);
+    if (HostLength(found.path) < Calls().facts.longestNamed) found.path = WithoutLongPrefix(found.path);
+    return found;
+}
+
 // A directory as the entry it is, a junction rather than what it leads to: missing, or, where
 // it cannot be looked at, one that others may change.
 FileIdentity EntryIdentity(std::string name) {
@@ -68,7 +76,7 @@ std::string FileBehindName(const std::string& full, Located& located) {
             located.place.naming.outcome = Outcome::NameTooLong;
         return full;
     };
-    NamedFile found = calls.fileBehind(full);
+    NamedFile found = FileBehind(full);
     if (found.opened.ok() && !found.naming.ok()) return unnamed(found.naming);
     if (found.opened.ok()) return found.onDisk ? found.path : full;
     if (!found.opened.is(Outcome::Missing) && !found.opened.is(Outcome::NoPath))
@@ -83,7 +91,7 @@ std::string FileBehindName(const std::string& full, Located& located) {
     // even where what comes after it is not there yet.
     for (std::string directory = DirectoryPart(full); !directory.empty();
          directory = ParentOf(directory)) {
-        NamedFile behind = calls.fileBehind(directory);
+        NamedFile behind = FileBehind(directory);
         if (behind.opened.ok() && !behind.naming.ok()) return unnamed(behind.naming);
         if (!behind.opened.ok()) continue;
         if (!behind.onDisk) return full;

@@ -69,4 +69,19 @@ TEST(DosNames, AStreamIsAColonAfterTheFilesName) {
         EXPECT_FALSE(NamesAStream(name)) << name;
 }
 
+// A drive's or share's path is the same file with or without the long-path prefix; a
+// volume's GUID path has no other way to be written.
+TEST(DosNames, TheLongPathPrefixGoesWhereThePathIsADrivesOrAShares) {
+    const std::pair<const char*, const char*> kPaths[] = {
+        {"\\\\?\\C:\\BBS\\V.ANS", "C:\\BBS\\V.ANS"},
+        {"\\\\?\\UNC\\server\\share\\V.ANS", "\\\\server\\share\\V.ANS"},
+        {"\\\\?\\Volume{0f1e2d3c-0000-0000-0000-000000000000}\\V.ANS",
+         "\\\\?\\Volume{0f1e2d3c-0000-0000-0000-000000000000}\\V.ANS"},
+        {"C:\\BBS\\V.ANS", "C:\\BBS\\V.ANS"},
+        {"\\\\server\\share\\V.ANS", "\\\\server\\share\\V.ANS"},
+        {"\\\\?\\", "\\\\?\\"},
+    };
+    for (const auto& [path, written] : kPaths) EXPECT_EQ(WithoutLongPrefix(path), written) << path;
+}
+
 }  // namespace

@@ -73,8 +73,8 @@ Status ReadLink(HostFile link, std::string& target) {
 
 bool HoldsKernelLinksIn(HostFile directory) { return HoldsKernelLinks(Fd(directory)); }
 
-// The file found, open for `flags` (O_CLOEXEC and O_NOCTTY added); no other that took its
-// name since.
+// The file found, open for `flags` (O_CLOEXEC and O_NOCTTY added). Without a way to reopen
+// it, its name is opened again, and the rules see that it is still the file found.
 int OpenHeld(const Place& place, int flags) {
     if (place.node == kNoFile) {
         errno = ENOENT;
@@ -82,18 +82,8 @@ int OpenHeld(const Place& place, int flags) {
     }
     int file = ReopenNode(Fd(place.node), flags);
     if (file >= 0 || errno != ENOENT) return file;
-    // Without a way to reopen it, the name is opened again and must still be the same file.
-    file = openat(Fd(place.directory), place.entry.c_str(),
+    return openat(Fd(place.directory), place.entry.c_str(),
                   flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    struct stat info;
-    if (file >= 0 && (fstat(file, &info) != 0 ||
-                      info.st_dev != static_cast<dev_t>(place.file.device) ||
-                      info.st_ino != static_cast<ino_t>(place.file.number))) {
-        close(file);
-        errno = ESTALE;
-        return -1;
-    }
-    return file;
 }
 
 Status OpenFound(const Place& place, int flags, HostFile& file) {

@@ -54,14 +54,6 @@ std::wstring WithSeparator(std::wstring path) {
     return path;
 }
 
-std::wstring WithoutLongPrefix(const std::wstring& path) {
-    const std::wstring drive = L"\\\\?\\", share = L"\\\\?\\UNC\\";
-    if (path.compare(0, share.size(), share) == 0) return L"\\" + path.substr(share.size() - 1);
-    if (path.compare(0, drive.size(), drive) == 0 && path.size() > 5 && path[5] == L':')
-        return path.substr(drive.size());
-    return path;
-}
-
 NamedFile FileBehind(const std::string& name) {
     NamedFile found;
     HANDLE handle = CreateFileW(Widen(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
@@ -80,7 +72,6 @@ NamedFile FileBehind(const std::string& name) {
     std::wstring path;
     if (found.onDisk) found.naming = StatusOf(FinalName(handle, path));
     CloseHandle(handle);
-    if (path.size() < MAX_PATH) path = WithoutLongPrefix(path);
     found.path = Narrow(path);
     return found;
 }
