@@ -12,6 +12,7 @@
 #include "host/held_file_pauses.h"
 #include "host/host_calls.h"
 #include "host/rights.h"
+#include "host/writers.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ bool IsTheRunUsers(const Bulletin& file, const std::string& entry) {
 // file sweeps nothing where others may put files: what it looked at could be another
 // user's by the time it is removed.
 void SweepLeftovers(const Bulletin& file) {
-    if (Calls().runner().overridesAccess && file.place.directoryIdentity.othersMayAdd) return;
+    if (Calls().runner().overridesAccess && OthersMayAdd(file.place.directoryIdentity)) return;
     std::vector<std::string> entries;
     if (!Calls().listDirectory(file.place.directoryName, entries).ok()) return;
     for (const std::string& entry : entries)

@@ -68,6 +68,15 @@ using UserId = std::uint32_t;
 constexpr UserId kRootUser = 0;
 constexpr UserId kAnotherUser = 0xFFFFFFFE;
 
+// Someone a file's access lets write it, or put entries in it where it is a directory; the
+// rules judge which of them are other users (writers.h).
+struct Grant {
+    enum class To : std::uint8_t { User, Group, Everyone };
+    To to = To::Everyone;
+    std::uint32_t id = 0;  // the user or group; a user the host has no number for is kAnotherUser
+    bool removes = false;  // may remove or rename the entries a directory holds, too
+};
+
 // What a name leads to. `device` and `number` say which file it is, where the host can
 // tell (`known`); two names lead to one file when both are known and equal.
 struct FileIdentity {
@@ -85,11 +94,9 @@ struct FileIdentity {
     bool readOnly = false;       // marked to stay as it is, whoever may write it
     bool appendOnly = false;     // nothing in it may be removed or renamed, only added
     bool immutable = false;      // nothing in it may change at all
-    bool othersMayAdd = false;   // someone besides its owner and the system may put entries in
-                                 // it or change it
-    bool othersMayRemove = false;  // ... may remove or rename the entries in it
-    bool writersUnknown = false;   // who else may write it cannot be told (and others are
-                                   // taken to may)
+    std::vector<Grant> writers;  // who besides its owner may write it
+    bool writersUnknown = false;  // who else may write it cannot be told (and others are taken
+                                  // to may)
 };
 
 bool IsSameFile(const FileIdentity& one, const FileIdentity& other);
@@ -284,6 +291,10 @@ struct HostCalls {
     // last two optional, for a host whose runs never become another user.
     Runner (*runner)();
     std::optional<UserEntry> (*findUser)(UserId user) = nullptr;
+    // Every user in a group: those whose own group it is and the members it lists, a member
+    // the database does not know as kAnotherUser. Optional, for a host whose grants name no
+    // group; a group named all the same is taken to hold others.
+    std::vector<UserId> (*groupUsers)(std::uint32_t group) = nullptr;
     // Other without an error when the identity was taken but root could be regained.
     Status (*becomeUser)(const UserEntry& user) = nullptr;
 

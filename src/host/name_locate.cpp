@@ -49,7 +49,7 @@ FileIdentity EntryIdentity(std::string name) {
     identity.kind = FileKind::Unsupported;
     identity.ownerKnown = true;
     identity.owner = kAnotherUser;
-    identity.othersMayAdd = identity.othersMayRemove = true;
+    identity.writers = {{Grant::To::Everyone, 0, true}};
     return identity;
 }
 

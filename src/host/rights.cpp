@@ -5,6 +5,7 @@
 
 #include "host/board_paths.h"
 #include "host/file_failure.h"
+#include "host/writers.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ std::string AnotherUserCanChange(const Runner& runner, const std::string& what) 
 // Whether a user besides the system, its administrators and the run itself owns the entry,
 // or may put entries in it or change it.
 bool OthersMayChange(const FileIdentity& entry) {
-    return (entry.ownerKnown && entry.owner != kRootUser) || entry.othersMayAdd;
+    return (entry.ownerKnown && entry.owner != kRootUser) || OthersMayAdd(entry);
 }
 
 // ... or may remove or rename the entries it holds: swap one of them for a link of theirs.
 bool OthersMaySwapEntries(const FileIdentity& directory) {
-    return (directory.ownerKnown && directory.owner != kRootUser) || directory.othersMayRemove;
+    return (directory.ownerKnown && directory.owner != kRootUser) || OthersMayRemove(directory);
 }
 
 // The main directory and those it is reached through: where the sysop chose to run, which
@@ -160,7 +161,7 @@ std::optional<Failure> RefuseForeignWay(const Runner& runner, const Place& place
                            "its own user");
     }
     for (const WayStep& step : place.way)
-        if (step.entry.kind == FileKind::Directory && step.entry.othersMayRemove)
+        if (step.entry.kind == FileKind::Directory && OthersMayRemove(step.entry))
             return Refused(operation, name,
                            step.name + " may be changed by other users than its owner, so a run "
                            "as root does not go that way; run the board as its own user");
@@ -180,12 +181,12 @@ std::optional<Failure> RefuseOthersWriting(const Runner& runner, const Place& pl
     std::string asItsOwn = "; run the board as its own user";
     if (file.kind == FileKind::Regular && file.writersUnknown)
         return Refused("open", name, thisRun + "who else may write it cannot be told" + asItsOwn);
-    if (file.kind == FileKind::Regular && file.othersMayAdd)
+    if (file.kind == FileKind::Regular && OthersMayAdd(file))
         return Refused("open", name, thisRun + "other users than its owner may write it" + asItsOwn);
     if (directory.kind == FileKind::Directory && directory.writersUnknown)
         return Refused("open", name,
                        thisRun + "who else may change " + what + " cannot be told" + asItsOwn);
-    if (directory.kind == FileKind::Directory && directory.othersMayAdd)
+    if (directory.kind == FileKind::Directory && OthersMayAdd(directory))
         return Refused("open", name, AnotherUserCanChange(runner, what));
     return std::nullopt;
 }
@@ -292,13 +293,13 @@ std::optional<Failure> ActAsBoardOwner() {
     }
     // A directory of root's that others may write (/tmp, /run/lock) is nobody's board: anyone
     // could have put a board there, and root would read what its Status.Dat names.
-    if (directory.owner == kRootUser && directory.othersMayAdd)
+    if (directory.owner == kRootUser && OthersMayAdd(directory))
         return Failure{ErrorNumber::AccessDenied,
                        "act as the board's owner: the board's directory is root's, but others "
                        "may write it, so a run as root does not read it"};
     // A user's board that another user may change is no one user's: the run would lend the
     // owner's identity to whoever put files in its directory or swapped them.
-    if (directory.owner != kRootUser && directory.othersMayAdd)
+    if (directory.owner != kRootUser && OthersMayAdd(directory))
         return Failure{ErrorNumber::AccessDenied,
                        "act as the board's owner uid " + std::to_string(directory.owner) +
                            ": other users than the owner may change the board's directory, so "

@@ -105,11 +105,8 @@ FileIdentity IdentityOf(const Node& node) {
     identity.group = node->group;
     identity.readOnly = node->readOnly;
     identity.appendOnly = node->appendOnly;
-    identity.othersMayAdd = node->othersMayAdd;
-    identity.othersMayRemove = node->othersMayRemove;
-    // Whom the host cannot tell of, it takes to be others, as a host does.
+    if (node->othersMayAdd) identity.writers = {{Grant::To::Everyone, 0, node->othersMayRemove}};
     identity.writersUnknown = node->writersUnknown;
-    identity.othersMayAdd = identity.othersMayAdd || node->writersUnknown;
     return identity;
 }
 

@@ -1,4 +1,5 @@
 #include "host/name_locate.h"
+#include "host/writers.h"
 
 #include <gtest/gtest.h>
 
@@ -250,12 +251,12 @@ TEST_F(NameLocate, ADirectoryThatCannotBeLookedAtIsOneOthersMayChange) {
     EXPECT_EQ(unlookable.kind, FileKind::Unsupported);
     EXPECT_TRUE(unlookable.ownerKnown);
     EXPECT_EQ(unlookable.owner, kAnotherUser);
-    EXPECT_TRUE(unlookable.othersMayAdd);
-    EXPECT_TRUE(unlookable.othersMayRemove);
+    EXPECT_TRUE(OthersMayAdd(unlookable));
+    EXPECT_TRUE(OthersMayRemove(unlookable));
     // A directory that is not there is no one's to change.
     const FileIdentity& missing = located.place.way[1].entry;
     EXPECT_EQ(missing.kind, FileKind::Missing);
-    EXPECT_FALSE(missing.othersMayAdd);
+    EXPECT_FALSE(OthersMayAdd(missing));
 }
 
 }  // namespace

@@ -364,6 +364,7 @@ constexpr HostCalls kCalls = {
     .removePending = RemovePending,
     .runner = TheRunner,
     .findUser = FindUserEntry,
+    .groupUsers = GroupUsers,
     .becomeUser = BecomeUser,
     .pause = Pause,
     .unpredictableBits = UnpredictableBits,

@@ -1,9 +1,6 @@
 #include "host/posix/identity.h"
 
 #include "host/posix/system.h"
-#include "host/posix/user_database.h"
-
-#include <unistd.h>
 
 namespace {
 
@@ -21,27 +18,20 @@ std::uint64_t Nanoseconds(const timespec& time) {
            static_cast<std::uint64_t>(time.tv_nsec);
 }
 
-// Others, that is, besides the owner, root, and whoever the run is now (the board's owner,
-// once a run as root has become that user).
-bool IsAnother(uid_t user, const struct stat& info) {
-    return user != info.st_uid && user != 0 && user != geteuid();
-}
-
-bool HoldsOthers(gid_t group, const struct stat& info) {
-    return GroupHoldsOthers(group, info.st_uid, geteuid());
-}
-
-// With an access list, the mode's group bits are the list's mask, and the list says who
-// the group's right is for.
-bool OthersMayWrite(const struct stat& info, const ListedWriters& listed) {
-    if (listed.unreadable || (info.st_mode & S_IWOTH)) return true;
-    if (!listed.listed) return (info.st_mode & S_IWGRP) && HoldsOthers(info.st_gid, info);
-    if (listed.ownersGroup && HoldsOthers(info.st_gid, info)) return true;
-    for (std::uint32_t user : listed.users)
-        if (IsAnother(user, info)) return true;
-    for (std::uint32_t group : listed.groups)
-        if (HoldsOthers(group, info)) return true;
-    return false;
+// Whom the mode and the access list let write the file, or put entries in a directory and,
+// unless its sticky bit keeps each entry to its own owner, remove or rename them. With an
+// access list, the mode's group bits are the list's mask, and the list says who the group's
+// right is for. A list that cannot be read lets anyone, as far as the rules can tell.
+std::vector<Grant> WritersOf(const struct stat& info, const ListedWriters& listed) {
+    bool removes = S_ISDIR(info.st_mode) && !(info.st_mode & S_ISVTX);
+    std::vector<Grant> writers;
+    if (listed.unreadable || (info.st_mode & S_IWOTH))
+        writers.push_back({Grant::To::Everyone, 0, removes});
+    if (listed.listed ? listed.ownersGroup : (info.st_mode & S_IWGRP) != 0)
+        writers.push_back({Grant::To::Group, info.st_gid, removes});
+    for (std::uint32_t user : listed.users) writers.push_back({Grant::To::User, user, removes});
+    for (std::uint32_t group : listed.groups) writers.push_back({Grant::To::Group, group, removes});
+    return writers;
 }
 
 }  // namespace
@@ -60,13 +50,9 @@ FileIdentity IdentityOf(const struct stat& info, int directory, const std::strin
     identity.owner = info.st_uid;
     identity.group = info.st_gid;
     if (S_ISLNK(info.st_mode)) return identity;
-    // Who besides the owner may write a file or put entries in a directory, and remove or
-    // rename those it holds, which the sticky bit keeps to each entry's own owner.
     ListedWriters listed = WritersListedAt(directory, entry, info);
     identity.writersUnknown = listed.unreadable;
-    identity.othersMayAdd = OthersMayWrite(info, listed);
-    identity.othersMayRemove =
-        S_ISDIR(info.st_mode) && identity.othersMayAdd && !(info.st_mode & S_ISVTX);
+    identity.writers = WritersOf(info, listed);
     return identity;
 }
 

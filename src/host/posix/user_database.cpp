@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <tuple>
 #include <string>
 #include <vector>
 
@@ -98,56 +97,47 @@ std::optional<UserEntry> FindUser(uid_t user) {
 
 namespace {
 
-bool HasOtherMember(const group& entry, const std::vector<std::string>& ours) {
-    for (char* const* member = entry.gr_mem; *member != nullptr; ++member)
-        if (std::find(ours.begin(), ours.end(), *member) == ours.end()) return true;
-    return false;
-}
-
-// Whether the databases, entry by entry, show another user in the group: one whose own
-// group it is, or a member it lists. Root is nobody else, nor are the owner and the run,
-// whose names join `ours`.
-bool ListsOthers(gid_t group, uid_t owner, uid_t self, std::vector<std::string>& ours) {
-    Databases databases;
-    bool holds = false;
-    while (const passwd* entry = databases.NextUser()) {
-        if (entry->pw_uid == owner || entry->pw_uid == self || entry->pw_uid == 0)
-            ours.emplace_back(entry->pw_name);
-        else holds = holds || entry->pw_gid == group;
-    }
-    while (const struct group* entry = databases.NextGroup())
-        holds = holds || (entry->gr_gid == group && HasOtherMember(*entry, ours));
-    return holds;
-}
-
 #ifndef VANTLE_STATIC_LIBC
-// Name services that list no entries (LDAP, sssd) still give a user and a group asked for
-// by number, with the group's members.
-std::vector<std::string> NamesOf(uid_t owner, uid_t self) {
-    std::vector<std::string> names;
-    for (uid_t user : {owner, self, uid_t{0}})
-        if (const passwd* entry = getpwuid(user)) names.emplace_back(entry->pw_name);
-    return names;
-}
-
-bool GroupEntryHoldsOthers(gid_t group, const std::vector<std::string>& ours) {
-    const struct group* entry = getgrgid(group);
-    return entry != nullptr && HasOtherMember(*entry, ours);
-}
+// Name services that list no entries (LDAP, sssd) still give a group asked for by number,
+// with its members, and a user asked for by name.
+const group* GroupEntry(gid_t group) { return getgrgid(group); }
+const passwd* UserNamed(const std::string& name) { return getpwnam(name.c_str()); }
 #else
-std::vector<std::string> NamesOf(uid_t, uid_t) { return {}; }
-bool GroupEntryHoldsOthers(gid_t, const std::vector<std::string>&) { return false; }
+const group* GroupEntry(gid_t) { return nullptr; }
+const passwd* UserNamed(const std::string&) { return nullptr; }
 #endif
+
+void AddMembers(const group& entry, std::vector<std::string>& members) {
+    for (char* const* member = entry.gr_mem; *member != nullptr; ++member)
+        members.emplace_back(*member);
+}
 
 }  // namespace
 
-bool GroupHoldsOthers(gid_t group, uid_t owner, uid_t self) {
+std::vector<UserId> GroupUsers(std::uint32_t group) {
     // Asked of each group-writable directory on the way; the answer does not change within
     // a run.
-    static std::map<std::tuple<gid_t, uid_t, uid_t>, bool> known;
-    auto cached = known.find({group, owner, self});
-    if (cached != known.end()) return cached->second;
-    std::vector<std::string> ours = NamesOf(owner, self);
-    bool holds = ListsOthers(group, owner, self, ours) || GroupEntryHoldsOthers(group, ours);
-    return known[{group, owner, self}] = holds;
+    static std::map<gid_t, std::vector<UserId>> known;
+    if (auto cached = known.find(group); cached != known.end()) return cached->second;
+    std::vector<UserId> users;
+    std::map<std::string, uid_t> numbers;
+    std::vector<std::string> members;
+    {
+        Databases databases;
+        while (const passwd* entry = databases.NextUser()) {
+            numbers.emplace(entry->pw_name, entry->pw_uid);
+            if (entry->pw_gid == group) users.push_back(entry->pw_uid);
+        }
+        while (const struct group* entry = databases.NextGroup())
+            if (entry->gr_gid == group) AddMembers(*entry, members);
+    }
+    if (const struct group* entry = GroupEntry(group)) AddMembers(*entry, members);
+    for (const std::string& member : members) {
+        auto number = numbers.find(member);
+        const passwd* named = number == numbers.end() ? UserNamed(member) : nullptr;
+        users.push_back(number != numbers.end() ? number->second
+                        : named != nullptr      ? named->pw_uid
+                                                : kAnotherUser);
+    }
+    return known[group] = users;
 }

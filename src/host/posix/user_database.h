@@ -10,6 +10,6 @@
 // database does not know it.
 std::optional<UserEntry> FindUser(uid_t user);
 
-// Whether any user but `owner`, `self` and root belongs to the group: a member the group
-// database lists, or a user whose own group it is.
-bool GroupHoldsOthers(gid_t group, uid_t owner, uid_t self);
+// Every user in the group: a member the group database lists, by its number, or
+// kAnotherUser where the user database does not know it, and each user whose own group it is.
+std::vector<UserId> GroupUsers(std::uint32_t group);

@@ -97,35 +97,36 @@ const Account& ThisAccount() {
     return account;
 }
 
-bool OthersHold(PSECURITY_DESCRIPTOR descriptor, PSID self, ACCESS_MASK rights) {
-    PSID owner = nullptr;
-    BOOL defaulted = FALSE;
-    if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !IsTrusted(owner, self))
-        return true;
-    BOOL present = FALSE;
-    PACL dacl = nullptr;
-    if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) return true;
-    if (!present || dacl == nullptr) return true;  // no list: everyone may do anything
-    for (DWORD i = 0; i < dacl->AceCount; ++i) {
-        void* entry = nullptr;
-        if (!GetAce(dacl, i, &entry)) return true;
-        auto header = static_cast<const ACE_HEADER*>(entry);
-        if (header->AceFlags & INHERIT_ONLY_ACE) continue;  // for what is made inside, later
-        ACCESS_MASK mask = 0;
-        PSID sid = GrantedSid(header, mask);
-        if (sid != nullptr && (mask & rights) != 0 && !IsTrusted(sid, self)) return true;
-    }
-    return false;
+// Another's grant of any of the rights that change the entry: every untrusted user counts
+// as one besides its owner, the system and the run.
+void AddGrant(std::vector<Grant>& writers, ACCESS_MASK mask) {
+    if (mask & kChanges) writers.push_back({Grant::To::User, kAnotherUser, (mask & kRemovals) != 0});
 }
 
 }  // namespace
 
-bool OthersMayWrite(PSECURITY_DESCRIPTOR descriptor, PSID self) {
-    return OthersHold(descriptor, self, kChanges);
-}
-
-bool OthersMayRemoveEntries(PSECURITY_DESCRIPTOR descriptor, PSID self) {
-    return OthersHold(descriptor, self, kRemovals);
+std::vector<Grant> UntrustedWriters(PSECURITY_DESCRIPTOR descriptor, PSID self) {
+    const Grant anyone{Grant::To::Everyone, 0, true};
+    std::vector<Grant> writers;
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    // An owner may give itself any right.
+    if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !IsTrusted(owner, self))
+        writers.push_back(anyone);
+    BOOL present = FALSE;
+    PACL dacl = nullptr;
+    if (!GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted)) return {anyone};
+    if (!present || dacl == nullptr) return {anyone};  // no list: everyone may do anything
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(dacl, i, &entry)) return {anyone};
+        auto header = static_cast<const ACE_HEADER*>(entry);
+        if (header->AceFlags & INHERIT_ONLY_ACE) continue;  // for what is made inside, later
+        ACCESS_MASK mask = 0;
+        PSID sid = GrantedSid(header, mask);
+        if (sid != nullptr && !IsTrusted(sid, self)) AddGrant(writers, mask);
+    }
+    return writers;
 }
 
 Runner WindowsRunner() {
@@ -152,7 +153,7 @@ void AddStanding(HANDLE handle, FileIdentity& identity) {
     identity.ownerKnown = true;
     identity.owner = read && IsTrusted(owner, self) ? kRootUser : kAnotherUser;
     identity.writersUnknown = !read;
-    identity.othersMayAdd = !read || OthersMayWrite(descriptor, self);
-    identity.othersMayRemove = !read || OthersMayRemoveEntries(descriptor, self);
+    identity.writers = read ? UntrustedWriters(descriptor, self)
+                            : std::vector<Grant>{{Grant::To::Everyone, 0, true}};
     if (descriptor != nullptr) LocalFree(descriptor);
 }

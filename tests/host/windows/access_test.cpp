@@ -1,5 +1,7 @@
 #include "host/windows/access.h"
 
+#include "host/writers.h"
+
 #include <gtest/gtest.h>
 #include <sddl.h>
 
@@ -40,6 +42,16 @@ const OwnerCase kCases[] = {
     {"only denials", L"O:BAD:(D;;FA;;;WD)", false, false},
 };
 
+// A directory of the system's with the grants the descriptor gives, as the rules judge it.
+FileIdentity SystemsWith(PSECURITY_DESCRIPTOR descriptor, PSID self) {
+    FileIdentity directory;
+    directory.kind = FileKind::Directory;
+    directory.ownerKnown = true;
+    directory.owner = kRootUser;
+    directory.writers = UntrustedWriters(descriptor, self);
+    return directory;
+}
+
 std::wstring WithUsers(std::wstring text) {
     for (auto [name, sid] : {std::pair{L"THEM", kOther}, std::pair{L"ME", kSelf}})
         for (std::size_t at; (at = text.find(name)) != std::wstring::npos;)
@@ -55,8 +67,9 @@ TEST(Access, AnotherUserWhoMayChangeTheBoardIsFound) {
         ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
             WithUsers(c.descriptor).c_str(), SDDL_REVISION_1, &descriptor, nullptr))
             << c.what;
-        EXPECT_EQ(OthersMayWrite(descriptor, self), c.othersMayWrite) << c.what;
-        EXPECT_EQ(OthersMayRemoveEntries(descriptor, self), c.othersMayRemoveEntries) << c.what;
+        FileIdentity directory = SystemsWith(descriptor, self);
+        EXPECT_EQ(OthersMayAdd(directory), c.othersMayWrite) << c.what;
+        EXPECT_EQ(OthersMayRemove(directory), c.othersMayRemoveEntries) << c.what;
         LocalFree(descriptor);
     }
     LocalFree(self);
@@ -72,7 +85,9 @@ TEST(Access, NoAccessListAtAllLetsAnyoneChangeTheBoard) {
     ASSERT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size));
     ASSERT_TRUE(SetSecurityDescriptorOwner(&descriptor, administrators, FALSE));
     ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE));
-    EXPECT_TRUE(OthersMayWrite(&descriptor, nullptr));
+    FileIdentity directory = SystemsWith(&descriptor, nullptr);
+    EXPECT_TRUE(OthersMayAdd(directory));
+    EXPECT_TRUE(OthersMayRemove(directory));
 }
 
 }  // namespace
