@@ -6,8 +6,9 @@
 
 #include "data/clock_reading.h"
 
-// A TZ value of the POSIX form, which the Windows host applies itself: the C runtime reads
-// TZ with the United States' daylight rules whatever the value says.
+// A TZ value of the POSIX form, which the clock applies itself above a host that applies no
+// TZ (local_time.h): Windows' C runtime reads TZ with the United States' daylight rules
+// whatever the value says.
 //   std offset [dst [offset] [,start[/time],end[/time]]]
 // with a date as Jn, n or Mm.w.d. Offsets are in seconds west of UTC, as TZ writes them.
 struct DaylightRule {

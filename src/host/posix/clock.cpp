@@ -1,4 +1,5 @@
 #include "host/clock.h"
+#include "host/clock_primitives.h"
 
 #include <time.h>
 
@@ -51,13 +52,12 @@ Result<ClockReading> LocalTimeAt(std::int64_t instant) {
                         local.tm_sec};
 }
 
-std::optional<std::string> ZoneRefusal() { return std::nullopt; }
-
 }  // namespace
 
-const ClockCalls& HostClock() {
-    static const ClockCalls calls{Now, LocalTimeAt, ZoneRefusal};
-    return calls;
+const ClockPrimitives& NativeClockPrimitives() {
+    // The C library applies TZ itself, naming a zone file or of the POSIX form.
+    static const ClockPrimitives clock{Now, LocalTimeAt, true, "the system's own zone"};
+    return clock;
 }
 
 void Pause(unsigned milliseconds) {
