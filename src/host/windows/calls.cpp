@@ -13,7 +13,7 @@
 #include "host/windows/errors.h"
 #include "host/windows/file_identity.h"
 #include "host/windows/full_path.h"
-#include "host/windows/pending_bulletin.h"
+#include "host/windows/interrupt_hold.h"
 #include "host/windows/replace_calls.h"
 #include "host/windows/wide_text.h"
 
@@ -311,16 +311,16 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
 // Nothing is held for a place: the Windows calls go by name.
 void ReleasePlace(Place&) {}
 
-void RegisterPending(const Place& place, const std::string& newName, HostFile) {
-    AddPendingBulletin(Beside(place, newName));
-}
+// None: a second handle open on the new file would make ReplaceFileW and MoveFileExW refuse
+// to move it, as the run's own does until it is closed. While the run's own is open, no
+// other run can open the file for deletion without sharing, and so takes it for no file
+// left behind.
+HostFile HoldPastClose(HostFile) { return kNoFile; }
 
-void ForgetPending(const Place& place, const std::string& newName) {
-    ForgetPendingBulletin(Beside(place, newName));
-}
-
-Status RemovePending(const Place& place, const std::string& newName) {
-    return StatusOf(RemovePendingBulletin(Beside(place, newName)));
+// By name, from the control handler's thread too. The run may still hold the file open; it
+// shares deletion, so the file goes when the last handle to it closes.
+Status RemovePending(HostFile, const char* directoryName, const char* entry) {
+    return Outcome(DeleteFileW(Widen(std::string(directoryName) + entry).c_str()));
 }
 
 // A Windows run takes its user from whoever started it, and cannot become another.
@@ -395,10 +395,9 @@ constexpr HostCalls kCalls = {
     .syncFileSystem = SyncFileSystem,
     .removeUnheld = RemoveUnheld,
     .releasePlace = ReleasePlace,
-    .holdInterrupts = HoldPendingBulletin,
-    .releaseInterrupts = ReleasePendingBulletin,
-    .registerPending = RegisterPending,
-    .forgetPending = ForgetPending,
+    .holdInterrupts = HoldInterrupts,
+    .releaseInterrupts = ReleaseInterrupts,
+    .holdPastClose = HoldPastClose,
     .removePending = RemovePending,
     .runner = WindowsRunner,
     .findUser = FindUser,
