@@ -11,6 +11,7 @@
 #include "host/file_failure.h"
 #include "host/held_file_pauses.h"
 #include "host/host_calls.h"
+#include "host/pending_files.h"
 #include "host/rights.h"
 #include "host/writers.h"
 
@@ -97,7 +98,8 @@ void CloseQuietly(HostFile file) {
 }
 
 // Creates the new file beside the bulletin and registers it with interrupts held, so that
-// none can come between the two and leave the file behind; or what refused it.
+// none can come between the two and leave the file behind; or what refused it. A file that
+// could not be registered is never made.
 Status CreateNewFile(Bulletin& file, NewFileAccess access) {
     // A directory whose entries can never be renamed or removed would keep every night's
     // new file: it takes none.
@@ -107,9 +109,10 @@ Status CreateNewFile(Bulletin& file, NewFileAccess access) {
     for (int tries = 0; tries < kNameTries; ++tries) {
         std::string name = MakeNewName();
         Calls().holdInterrupts();
-        status = Calls().createBeside(file.place, name, access, file.file);
+        status = RoomForPendingFile(file.place, name);
+        if (status.ok()) status = Calls().createBeside(file.place, name, access, file.file);
         if (status.ok()) {
-            Calls().registerPending(file.place, name, file.file);
+            RegisterPendingFile(file.place, name, file.file);
             file.newName = name;
         }
         Calls().releaseInterrupts();
@@ -153,7 +156,7 @@ void SweepLeftovers(const Bulletin& file) {
 // Removes the new file; one that will not go is named in the report at the end.
 void RemoveNewFile(Bulletin& file) {
     if (file.newName.empty()) return;
-    if (Status status = Calls().removePending(file.place, file.newName); !status.ok())
+    if (Status status = RemovePendingFile(file.place, file.newName); !status.ok())
         file.leftOver = FileFailure("remove", NewFilePath(file), status, Direction::Writing);
     file.newName.clear();
 }
@@ -504,7 +507,7 @@ std::optional<Failure> CommitInPlace(Bulletin& file, std::string_view page) {
 Status TryPuttingInPlace(Bulletin& file) {
     Status status = Calls().putInPlace(file.place, file.newName);
     if (!status.ok()) return status;
-    Calls().forgetPending(file.place, file.newName);
+    ForgetPendingFile(file.place, file.newName);
     file.newName.clear();
     file.today = file.renamed = true;
     return status;
@@ -715,7 +718,7 @@ void AbandonBulletins() {
     for (Bulletin& file : bulletins) {
         CloseQuietly(file.file);
         file.file = kNoFile;
-        if (!file.newName.empty()) Calls().removePending(file.place, file.newName);
+        if (!file.newName.empty()) RemovePendingFile(file.place, file.newName);
         file.newName.clear();
     }
     ReleasePlaces();

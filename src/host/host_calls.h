@@ -281,11 +281,16 @@ struct HostCalls {
     // change together.
     void (*holdInterrupts)();
     void (*releaseInterrupts)();
-    // The new files that an interrupt removes before the run ends: one made, one in place
-    // and the interrupt's no longer, one removed now.
-    void (*registerPending)(const Place& place, const std::string& newName, HostFile file);
-    void (*forgetPending)(const Place& place, const std::string& newName);
-    Status (*removePending)(const Place& place, const std::string& newName);
+    // What the registry of the new files an interrupt removes (pending_files.h) asks of the
+    // host. A second hold on the new file `file`, which outlives the run's own closing of it
+    // until it is closed itself, so that no other run takes the file for one left behind:
+    // kNoFile where the host keeps none.
+    HostFile (*holdPastClose)(HostFile file);
+    // Removes the pending new file `entry` beside the directory held open as `directory`,
+    // or, where the host goes by names (`directory` is kNoFile), named `directoryName` as a
+    // Place names it. Safe where the host's interrupt handler runs: in a POSIX signal handler
+    // it allocates nothing and takes no lock.
+    Status (*removePending)(HostFile directory, const char* directoryName, const char* entry);
 
     // Who runs the program, the user database, and taking a user's identity for good; the
     // last two optional, for a host whose runs never become another user.

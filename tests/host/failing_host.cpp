@@ -161,19 +161,16 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
 
 void HoldInterrupts() { base->holdInterrupts(); }
 void ReleaseInterrupts() { base->releaseInterrupts(); }
-void RegisterPending(const Place& place, const std::string& newName, HostFile file) {
-    base->registerPending(place, newName, file);
-}
-void ForgetPending(const Place& place, const std::string& newName) {
-    base->forgetPending(place, newName);
-}
+HostFile HoldPastClose(HostFile file) { return base->holdPastClose(file); }
 
-Status RemovePending(const Place& place, const std::string& newName) {
+// A removal told to fail still lets the wrapped host remove the file, so that no case
+// leaves one behind for the next.
+Status RemovePending(HostFile directory, const char* directoryName, const char* entry) {
     if (std::optional<Status> status = Failing(Call::RemovePending)) {
-        base->removePending(place, newName);
+        base->removePending(directory, directoryName, entry);
         return *status;
     }
-    return base->removePending(place, newName);
+    return base->removePending(directory, directoryName, entry);
 }
 
 Runner TheRunner() { return base->runner(); }
@@ -270,8 +267,7 @@ const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
         .removeUnheld = RemoveUnheld,
         .holdInterrupts = HoldInterrupts,
         .releaseInterrupts = ReleaseInterrupts,
-        .registerPending = RegisterPending,
-        .forgetPending = ForgetPending,
+        .holdPastClose = HoldPastClose,
         .removePending = RemovePending,
         .runner = TheRunner,
         .findUser = FindUser,

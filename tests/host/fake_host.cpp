@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "host/pending_files.h"
+
 namespace {
 
 struct FakeNode {
@@ -20,7 +22,7 @@ struct FakeNode {
     bool othersMayAdd = false;
     bool othersMayRemove = false;
     bool writersUnknown = false;
-    bool held = false;  // by a run still writing it
+    int holders = 0;  // handles that lock it, as a run still writing it holds it
     // The board at work on it: the next reads that each change it, and how; the next opens
     // to read it that its sharing refuses; whether another file takes its name once found.
     int changingReads = 0;
@@ -39,7 +41,6 @@ struct FakeDisk {
     Runner runner;
     std::optional<UserEntry> became;
     std::map<UserId, UserEntry> users;
-    std::map<std::string, Node> pending;  // the new files an interrupt removes
     bool held = false;
     bool interruptWaiting = false;
     Outcome directorySync = Outcome::Done;
@@ -56,10 +57,11 @@ struct FakeDisk {
 
 FakeDisk disk;
 
-// What a handle has open, and where the next write goes.
+// What a handle has open, where the next write goes, and whether it locks the file.
 struct OpenFile {
     Node node;
     std::size_t at = 0;
+    bool holds = false;
 };
 std::map<HostFile, OpenFile> openFiles;
 HostFile nextHandle = 3;
@@ -201,9 +203,10 @@ Located Walk(const std::string& name) {
     return located;
 }
 
-HostFile Open(const Node& node) {
+HostFile Open(const Node& node, bool holds = false) {
     HostFile handle = nextHandle++;
-    openFiles[handle] = {node, 0};
+    openFiles[handle] = {node, 0, holds};
+    if (holds) ++node->holders;
     return handle;
 }
 
@@ -258,9 +261,8 @@ Status CreateBeside(const Place& place, const std::string& newName, NewFileAcces
     std::string name = Join(place.directoryName, newName);
     if (Find(name)) return Fails(Outcome::NameTaken);
     Node node = Make(FileKind::Regular, "", {});
-    node->held = true;
     disk.names[name] = node;
-    file = Open(node);
+    file = Open(node, true);
     return {};
 }
 
@@ -343,6 +345,8 @@ std::optional<std::uint64_t> SizeLimit() { return disk.sizeLimit; }
 Status Sync(HostFile) { return {}; }
 
 Status Close(HostFile file) {
+    auto open = openFiles.find(file);
+    if (open != openFiles.end() && open->second.holds) --open->second.node->holders;
     openFiles.erase(file);
     return {};
 }
@@ -371,24 +375,29 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
     std::string name = Join(place.directoryName, entry);
     Node node = Find(name);
     if (!node) return Fails(Outcome::Missing);
-    if (node->held) return Fails(Outcome::InUse);
+    if (node->holders > 0) return Fails(Outcome::InUse);
     if (node->kind != FileKind::Regular) return Fails(Outcome::Unsupported);
     if (AppendOnly(place.directoryName)) return Fails(Outcome::NotPermitted);
     disk.names.erase(name);
     return {};
 }
 
-Status RemovePending(const Place& place, const std::string& newName) {
-    std::string name = Join(place.directoryName, newName);
-    if (AppendOnly(place.directoryName)) return Fails(Outcome::NotPermitted);
-    if (disk.pending.erase(name) > 0) disk.names.erase(name);
+// A second handle that locks the file as the first does, as a POSIX host's duplicate.
+HostFile HoldPastClose(HostFile file) { return Open(openFiles.at(file).node, true); }
+
+// The fake goes by names: its places hold no directory open.
+Status RemovePending(HostFile, const char* directoryName, const char* entry) {
+    std::string name = Join(directoryName, entry);
+    if (!Find(name)) return Fails(Outcome::Missing);
+    if (AppendOnly(directoryName)) return Fails(Outcome::NotPermitted);
+    disk.names.erase(name);
     return {};
 }
 
+// As a host's handler does, with the fake's own calls, whatever a test put in their place.
 void Deliver() {
     disk.interruptWaiting = false;
-    for (const auto& [name, node] : disk.pending) disk.names.erase(name);
-    disk.pending.clear();
+    RemoveEveryPendingFile(FakeHostCalls());
     throw FakeInterrupt{};
 }
 
@@ -397,19 +406,6 @@ void HoldInterrupts() { disk.held = true; }
 void ReleaseInterrupts() {
     disk.held = false;
     if (disk.interruptWaiting) Deliver();
-}
-
-void RegisterPending(const Place& place, const std::string& newName, HostFile) {
-    std::string name = Join(place.directoryName, newName);
-    disk.pending[name] = Find(name);
-}
-
-// The run lets go of its hold on the new file, which is the bulletin now.
-void ForgetPending(const Place& place, const std::string& newName) {
-    auto found = disk.pending.find(Join(place.directoryName, newName));
-    if (found == disk.pending.end()) return;
-    if (found->second) found->second->held = false;
-    disk.pending.erase(found);
 }
 
 Runner TheRunner() { return disk.runner; }
@@ -498,8 +494,7 @@ HostCalls MakeCalls(const HostFacts& facts) {
         .removeUnheld = RemoveUnheld,
         .holdInterrupts = HoldInterrupts,
         .releaseInterrupts = ReleaseInterrupts,
-        .registerPending = RegisterPending,
-        .forgetPending = ForgetPending,
+        .holdPastClose = HoldPastClose,
         .removePending = RemovePending,
         .runner = TheRunner,
         .findUser = FindUser,
@@ -589,7 +584,8 @@ std::vector<std::string> FakeEntries(const std::string& directory) {
     return entries;
 }
 
-void FakeHeld(const std::string& name) { Find(Full(name))->held = true; }
+// By a handle of another run's that this one never sees closed.
+void FakeHeld(const std::string& name) { ++Find(Full(name))->holders; }
 
 void FakeWritesWhileRead(const std::string& name, int readings, FakeChange change) {
     Node node = Find(Full(name));

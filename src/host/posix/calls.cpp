@@ -22,7 +22,6 @@
 #include "host/program.h"
 #include "host/posix/errors.h"
 #include "host/posix/identity.h"
-#include "host/posix/pending_bulletin.h"
 #include "host/posix/system.h"
 #include "host/posix/user_database.h"
 
@@ -269,6 +268,19 @@ void HoldInterrupts() { HoldSignals(EverySignal(), heldFrom); }
 
 void ReleaseInterrupts() { SetHeldSignals(heldFrom); }
 
+// A second descriptor of the same open file shares its lock, which lasts until both are
+// closed.
+HostFile HoldPastClose(HostFile file) {
+    int held = fcntl(Fd(file), F_DUPFD_CLOEXEC, 0);
+    return held < 0 ? kNoFile : held;
+}
+
+// Relative to the directory held open, with no name to build: unlinkat is safe in a signal
+// handler.
+Status RemovePending(HostFile directory, const char*, const char* entry) {
+    return ResultStatus(unlinkat(Fd(directory), entry, 0));
+}
+
 // Whether the run, begun as root, has taken a user's identity.
 bool tookIdentity = false;
 
@@ -359,8 +371,7 @@ constexpr HostCalls kCalls = {
     .removeUnheld = RemoveUnheld,
     .holdInterrupts = HoldInterrupts,
     .releaseInterrupts = ReleaseInterrupts,
-    .registerPending = RegisterPending,
-    .forgetPending = ForgetPending,
+    .holdPastClose = HoldPastClose,
     .removePending = RemovePending,
     .runner = TheRunner,
     .findUser = FindUserEntry,

@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <iterator>
 
-#include "host/posix/pending_bulletin.h"
+#include "host/host_calls.h"
+#include "host/pending_files.h"
 #include "host/posix/system.h"
 
 namespace {
@@ -25,9 +27,12 @@ void ForEachEndingSignal(Each each) {
     for (std::size_t at = 0; at < count; ++at) each(beyond[at]);
 }
 
-// End by the same signal, so that whoever sent it sees it.
+// End by the same signal, so that whoever sent it sees it. The host's own calls remove the
+// new files, whatever a test put in their place; errno is the interrupted code's.
 extern "C" void OnEndingSignal(int signal) {
-    RemovePendingBulletins();
+    int saved = errno;
+    RemoveEveryPendingFile(NativeHostCalls());
+    errno = saved;
     if (signal == SIGINT) _exit(255);
     EndBySignal(signal);
 }

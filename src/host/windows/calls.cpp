@@ -13,7 +13,7 @@
 #include "host/windows/errors.h"
 #include "host/windows/file_identity.h"
 #include "host/windows/full_path.h"
-#include "host/windows/pending_bulletin.h"
+#include "host/windows/interrupt_hold.h"
 #include "host/windows/replace_calls.h"
 #include "host/windows/wide_text.h"
 
@@ -295,16 +295,16 @@ Status RemoveUnheld(const Place& place, const std::string& entry) {
     return Outcome(CloseHandle(handle));
 }
 
-void RegisterPending(const Place& place, const std::string& newName, HostFile) {
-    AddPendingBulletin(Beside(place, newName));
-}
+// None: a second handle open on the new file would make ReplaceFileW and MoveFileExW refuse
+// to move it, as the run's own does until it is closed. While the run's own is open, no
+// other run can open the file for deletion without sharing, and so takes it for no file
+// left behind.
+HostFile HoldPastClose(HostFile) { return kNoFile; }
 
-void ForgetPending(const Place& place, const std::string& newName) {
-    ForgetPendingBulletin(Beside(place, newName));
-}
-
-Status RemovePending(const Place& place, const std::string& newName) {
-    return StatusOf(RemovePendingBulletin(Beside(place, newName)));
+// By name, from the control handler's thread too. The run may still hold the file open; it
+// shares deletion, so the file goes when the last handle to it closes.
+Status RemovePending(HostFile, const char* directoryName, const char* entry) {
+    return Outcome(DeleteFileW(Widen(std::string(directoryName) + entry).c_str()));
 }
 
 std::uint64_t UnpredictableBits() {
@@ -353,10 +353,9 @@ constexpr HostCalls kCalls = {
     .close = Close,
     .putInPlace = PutInPlace,
     .removeUnheld = RemoveUnheld,
-    .holdInterrupts = HoldPendingBulletin,
-    .releaseInterrupts = ReleasePendingBulletin,
-    .registerPending = RegisterPending,
-    .forgetPending = ForgetPending,
+    .holdInterrupts = HoldInterrupts,
+    .releaseInterrupts = ReleaseInterrupts,
+    .holdPastClose = HoldPastClose,
     .removePending = RemovePending,
     .runner = WindowsRunner,
     .pause = Pause,

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
-#include "host/windows/pending_bulletin.h"
+#include "host/host_calls.h"
+#include "host/pending_files.h"
+#include "host/windows/interrupt_hold.h"
 
 namespace {
 
@@ -13,7 +15,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     // user's logoff, not only of its own user's.
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
-    RemovePendingBulletins();
+    // A step the run holds interrupts for is waited out, and the run then stops where it
+    // next asks for them.
+    HoldInterrupts();
+    RemoveEveryPendingFile(NativeHostCalls());
     TerminateProcess(GetCurrentProcess(), 255);
     return TRUE;
 }
