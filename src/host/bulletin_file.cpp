@@ -109,7 +109,7 @@ Status CreateNewFile(Bulletin& file, NewFileAccess access) {
     for (int tries = 0; tries < kNameTries; ++tries) {
         std::string name = MakeNewName();
         Calls().holdInterrupts();
-        status = RoomForPendingFile(file.place, name);
+        status = RoomForPendingFile(name);
         if (status.ok()) status = Calls().createBeside(file.place, name, access, file.file);
         if (status.ok()) {
             RegisterPendingFile(file.place, name, file.file);
@@ -341,8 +341,8 @@ constexpr unsigned kRoomWait = 100;
 // for kStreamPatience since the page last moved.
 std::optional<Failure> WaitForRoom(Bulletin& file, unsigned& waited) {
     // A host whose streams wait for room themselves has nothing to wait on here.
-    Status room = Calls().waitForRoom != nullptr ? Calls().waitForRoom(file.file, kRoomWait)
-                                                 : Status{};
+    Status room =
+        Calls().waitForRoom != nullptr ? Calls().waitForRoom(file.file, kRoomWait) : Status{};
     if (room.is(Outcome::Interrupted)) return std::nullopt;
     if (!room.ok() && !room.is(Outcome::WouldBlock)) return Fail("write", file, room);
     // A stream that says it has room and still takes nothing is waited for too.

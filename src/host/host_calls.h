@@ -94,9 +94,12 @@ struct FileIdentity {
     bool readOnly = false;       // marked to stay as it is, whoever may write it
     bool appendOnly = false;     // nothing in it may be removed or renamed, only added
     bool immutable = false;      // nothing in it may change at all
-    std::vector<Grant> writers;  // who besides its owner may write it
-    bool writersUnknown = false;  // who else may write it cannot be told (and others are taken
-                                  // to may)
+    // Whom its access lets write it, besides its owner's own right; the rules leave out the
+    // owner, the system and the run where a grant names them.
+    std::vector<Grant> writers;
+    // Who else may write it cannot be told: others are taken to may write it, and a host
+    // also grants everyone what could not be read, which removing entries asks.
+    bool writersUnknown = false;
 };
 
 bool IsSameFile(const FileIdentity& one, const FileIdentity& other);
@@ -293,7 +296,7 @@ struct HostCalls {
     Status (*removePending)(HostFile directory, const char* directoryName, const char* entry);
 
     // Who runs the program, the user database, and taking a user's identity for good; the
-    // last two optional, for a host whose runs never become another user.
+    // last two optional, for a host whose runner is never one that may become another user.
     Runner (*runner)();
     std::optional<UserEntry> (*findUser)(UserId user) = nullptr;
     // Every user in a group: those whose own group it is and the members it lists, a member

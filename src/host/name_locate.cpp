@@ -30,7 +30,8 @@ std::string WithSeparator(std::string path) {
 // go without it, as the name given would be.
 NamedFile FileBehind(const std::string& name) {
     NamedFile found = Calls().fileBehind(name);
-    if (HostLength(found.path) < Calls().facts.longestNamed) found.path = WithoutLongPrefix(found.path);
+    if (HostLength(found.path) < Calls().facts.longestNamed)
+        found.path = WithoutLongPrefix(found.path);
     return found;
 }
 

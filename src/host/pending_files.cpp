@@ -5,25 +5,25 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "host/bulletin_file.h"
 
 namespace {
 
-// The policy's new names are short and of one length. A directory is named only where the
-// host goes by names, and none it names is longer (Windows: MAX_PATH UTF-16 units, at most
-// three bytes of UTF-8 each).
+// The policy's new names are short and of one length.
 constexpr std::size_t kLongestEntry = 32;
-constexpr std::size_t kLongestDirectoryName = 1024;
 
 // One pending file. `whole` is set last and taken first, so that a handler sees every other
 // field written or the slot empty, and only the one that takes it removes the file. A run
-// has no more new files at once than bulletins.
+// has no more new files at once than bulletins. A directory is named only where the host
+// goes by names, and its name may be as long as the host's longest; it is written only while
+// interrupts are held, and a handler only reads it, so none allocates.
 struct PendingSlot {
     std::atomic<bool> whole{false};
     HostFile directory = kNoFile;
     HostFile hold = kNoFile;
-    char directoryName[kLongestDirectoryName + 1] = {};
+    std::string directoryName;
     char entry[kLongestEntry + 1] = {};
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler takes it");
@@ -66,17 +66,15 @@ void LetGo(const HostCalls& calls, PendingSlot& slot) {
 }
 
 Status Remove(const HostCalls& calls, PendingSlot& slot) {
-    Status status = calls.removePending(slot.directory, slot.directoryName, slot.entry);
+    Status status = calls.removePending(slot.directory, slot.directoryName.c_str(), slot.entry);
     LetGo(calls, slot);
     return status;
 }
 
 }  // namespace
 
-Status RoomForPendingFile(const Place& place, const std::string& entry) {
-    if (entry.size() > kLongestEntry ||
-        (GoesByName(place) && place.directoryName.size() > kLongestDirectoryName))
-        return {Outcome::NameTooLong, 0};
+Status RoomForPendingFile(const std::string& entry) {
+    if (entry.size() > kLongestEntry) return {Outcome::NameTooLong, 0};
     if (FreeSlot() == nullptr) return {Outcome::TooManyOpen, 0};
     return {};
 }
@@ -84,9 +82,9 @@ Status RoomForPendingFile(const Place& place, const std::string& entry) {
 void RegisterPendingFile(const Place& place, const std::string& entry, HostFile file) {
     // Never, once there was room: the file was not made.
     PendingSlot* slot = FreeSlot();
-    if (slot == nullptr || !RoomForPendingFile(place, entry).ok()) return;
+    if (slot == nullptr || !RoomForPendingFile(entry).ok()) return;
     CopyInto(slot->entry, entry);
-    CopyInto(slot->directoryName, GoesByName(place) ? place.directoryName : std::string());
+    slot->directoryName = GoesByName(place) ? place.directoryName : std::string();
     slot->directory = place.directory;
     slot->hold = Calls().holdPastClose(file);
     slot->whole.store(true);

@@ -9,10 +9,10 @@
 // handler. While one is pending, a hold on it outlives the run's own closing of the file
 // (where the host keeps one), so that no other run's sweep takes it for one left behind.
 
-// Whether a new file beside the place could be registered, asked before it is made, so that
-// none is made that an interrupt could not remove: NameTooLong where its names do not fit,
+// Whether a new file of that name could be registered, asked before it is made, so that
+// none is made that an interrupt could not remove: NameTooLong where the name does not fit,
 // TooManyOpen where every slot is taken.
-Status RoomForPendingFile(const Place& place, const std::string& entry);
+Status RoomForPendingFile(const std::string& entry);
 
 // While interrupts are held: a new file made beside the place, then one that is in its
 // bulletin's place and the interrupt's no longer, its hold let go.

@@ -12,8 +12,10 @@ bool IsAnother(UserId user, const FileIdentity& entry) {
 
 bool IsAnothers(const Grant& grant, const FileIdentity& entry) {
     switch (grant.to) {
-        case Grant::To::Everyone: return true;
-        case Grant::To::User: return IsAnother(grant.id, entry);
+        case Grant::To::Everyone:
+            return true;
+        case Grant::To::User:
+            return IsAnother(grant.id, entry);
         case Grant::To::Group: {
             // A host that cannot say who is in a group has others in it, as far as can be told.
             if (Calls().groupUsers == nullptr) return true;

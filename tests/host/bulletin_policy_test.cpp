@@ -197,7 +197,11 @@ TEST_P(BulletinOn, ReplacementSyncsThePageThenPutsItInPlaceThenSyncsTheDirectory
     EXPECT_EQ(pages.Read("VANTLE.ANS"), kNewPage);
     EXPECT_LT(IndexOf(plan, Call::Write), IndexOf(plan, Call::Sync));
     EXPECT_LT(IndexOf(plan, Call::Sync), IndexOf(plan, Call::PutInPlace));
-    EXPECT_LT(IndexOf(plan, Call::PutInPlace), IndexOf(plan, Call::SyncDirectory));
+    // A host without the sync makes the move lasting itself, and nothing is asked of it.
+    if (pages.Calls().syncDirectory != nullptr)
+        EXPECT_LT(IndexOf(plan, Call::PutInPlace), IndexOf(plan, Call::SyncDirectory));
+    else
+        EXPECT_EQ(IndexOf(plan, Call::SyncDirectory), plan.calls.size());
     EXPECT_EQ(IndexOf(plan, Call::Reserve), plan.calls.size());
 }
 
@@ -431,12 +435,19 @@ TEST_P(BulletinOn, AFailedRunStillNamesANewFileThatCannotBeRemoved) {
           kRemovalRefused,
           Failing(Call::Sync, Outcome::IoError, 1)},
          "sync"},
+        {"in place after a rename refused for good, the sync fails",
+         {Failing(Call::PutInPlace, Outcome::CrossDevice),
+          kRemovalRefused,
+          Failing(Call::Sync, Outcome::IoError, 1, 1)},
+         "sync"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         Pages pages(GetParam());
         pages.Write("VANTLE.ANS", kOldPage);
         FaultPlan plan{c.faults};
+        // A row that fails a call this host does not have would be another row's copy.
+        if (CallNotOffered(pages.Calls(), plan)) continue;
         Committed outcome =
             CommitThrough(FailingHostCalls(pages.Calls(), plan), pages.Name("VANTLE.ANS"));
         ASSERT_TRUE(outcome.failure);

@@ -175,6 +175,7 @@ Status RemovePending(HostFile directory, const char* directoryName, const char* 
 
 Runner TheRunner() { return base->runner(); }
 std::optional<UserEntry> FindUser(UserId user) { return base->findUser(user); }
+std::vector<UserId> GroupUsers(std::uint32_t group) { return base->groupUsers(group); }
 
 Status BecomeUser(const UserEntry& user) {
     if (std::optional<Status> status = Failing(Call::BecomeUser)) return *status;
@@ -206,12 +207,18 @@ namespace {
 
 bool Offers(const HostCalls& host, Call call) {
     switch (call) {
-        case Call::CarryAccess: return host.carryAccess != nullptr;
-        case Call::SyncDirectory: return host.syncDirectory != nullptr;
-        case Call::SyncFileSystem: return host.syncFileSystem != nullptr;
-        case Call::BecomeUser: return host.becomeUser != nullptr;
-        case Call::WaitForRoom: return host.waitForRoom != nullptr;
-        default: return true;
+        case Call::CarryAccess:
+            return host.carryAccess != nullptr;
+        case Call::SyncDirectory:
+            return host.syncDirectory != nullptr;
+        case Call::SyncFileSystem:
+            return host.syncFileSystem != nullptr;
+        case Call::BecomeUser:
+            return host.becomeUser != nullptr;
+        case Call::WaitForRoom:
+            return host.waitForRoom != nullptr;
+        default:
+            return true;
     }
 }
 
@@ -271,6 +278,7 @@ const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
         .removePending = RemovePending,
         .runner = TheRunner,
         .findUser = FindUser,
+        .groupUsers = GroupUsers,
         .becomeUser = BecomeUser,
         .pause = Pause,
         .unpredictableBits = Bits,
@@ -297,6 +305,7 @@ const HostCalls& FailingHostCalls(const HostCalls& wrapped, FaultPlan& faults) {
     keepAbsent(failing.syncDirectory, wrapped.syncDirectory);
     keepAbsent(failing.syncFileSystem, wrapped.syncFileSystem);
     keepAbsent(failing.findUser, wrapped.findUser);
+    keepAbsent(failing.groupUsers, wrapped.groupUsers);
     keepAbsent(failing.becomeUser, wrapped.becomeUser);
     return failing;
 }

@@ -259,4 +259,19 @@ TEST_F(NameLocate, ADirectoryThatCannotBeLookedAtIsOneOthersMayChange) {
     EXPECT_FALSE(OthersMayAdd(missing));
 }
 
+// The system names a file behind a link with the long-path prefix; a path short enough to go
+// without it is written as the name given would be, and one that is not keeps it.
+TEST_F(NameLocate, AFoundPathDropsTheLongPathPrefixOnlyWhereItIsShortEnough) {
+    for (std::size_t length : {251u, 252u}) {
+        SCOPED_TRACE(length);
+        std::string far = "\\\\?\\D:\\" + std::string(length, 'L');
+        entries["C:\\BBS\\FAR"] = Directory(far);
+        entries[far] = Directory();
+        // The directory's found path is the prefix, "D:\", the name and a separator.
+        bool shortEnough = 4 + 3 + length + 1 < 260;
+        std::string expected = (shortEnough ? far.substr(4) : far) + "\\VANTLE.ANS";
+        EXPECT_EQ(LocateByName("C:\\BBS\\FAR\\VANTLE.ANS").place.path, expected);
+    }
+}
+
 }  // namespace

@@ -1,12 +1,11 @@
 // The registry of the new files an interrupt removes, on the fake host: whichever of the
 // run and an interrupt takes a file first removes it and the other leaves its name alone,
 // a file forgotten is left by both, a hold outlives the run's own close until the file is
-// forgotten or removed, and a file the registry could not keep is never made.
+// forgotten or removed, and a file whose entry a slot cannot keep is never made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "failing_host.h"
 #include "fake_host.h"
 #include "host/bulletin_file.h"
 #include "host/pending_files.h"
@@ -24,7 +23,7 @@ NewFile MakePending(const std::string& entry, const std::string& directory = "/p
     NewFile made{Calls().locate(directory + "/VANTLE.ANS").place, entry};
     HostFile file = kNoFile;
     Calls().holdInterrupts();
-    EXPECT_TRUE(RoomForPendingFile(made.place, entry).ok());
+    EXPECT_TRUE(RoomForPendingFile(entry).ok());
     EXPECT_TRUE(Calls().createBeside(made.place, entry, NewFileAccess::Private, file).ok());
     RegisterPendingFile(made.place, entry, file);
     Calls().releaseInterrupts();
@@ -123,52 +122,29 @@ TEST_F(PendingFiles, EveryBulletinHasRoomForOneAndAnInterruptRemovesThemAll) {
     std::vector<NewFile> files;
     for (std::size_t at = 0; at < kMostBulletins; ++at)
         files.push_back(MakePending(".vantle-" + std::string(6, static_cast<char>('A' + at))));
-    Place place = Calls().locate("/pages/VANTLE.ANS").place;
-    EXPECT_TRUE(RoomForPendingFile(place, ".vantle-zzzzzz").is(Outcome::TooManyOpen));
+    EXPECT_TRUE(RoomForPendingFile(".vantle-zzzzzz").is(Outcome::TooManyOpen));
     EXPECT_TRUE(RemovePendingFile(files[3].place, files[3].entry).ok());
-    EXPECT_TRUE(RoomForPendingFile(place, ".vantle-zzzzzz").ok());
+    EXPECT_TRUE(RoomForPendingFile(".vantle-zzzzzz").ok());
     files.erase(files.begin() + 3);
     files.push_back(MakePending(".vantle-zzzzzz"));
     ASSERT_TRUE(Interrupted());
     EXPECT_EQ(FakeEntries("/pages"), std::vector<std::string>{});
 }
 
-// The names are kept in the registry's own slots; a directory held open needs none.
-TEST(PendingFileRoom, NamesPastWhatASlotKeepsAreRefused) {
-    const struct {
-        const char* what;
-        HostFile directory;
-        std::size_t directoryName;
-        std::size_t entry;
-        Outcome outcome;
-    } kCases[] = {
-        {"the longest entry", kNoFile, 10, 32, Outcome::Done},
-        {"an entry past it", kNoFile, 10, 33, Outcome::NameTooLong},
-        {"the longest directory name", kNoFile, 1024, 14, Outcome::Done},
-        {"a directory name past it", kNoFile, 1025, 14, Outcome::NameTooLong},
-        {"any name of a directory held open", 7, 5000, 14, Outcome::Done},
-        {"an entry past the longest beside one", 7, 10, 33, Outcome::NameTooLong},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.what);
-        Place place;
-        place.directory = c.directory;
-        place.directoryName = std::string(c.directoryName, 'd');
-        EXPECT_TRUE(RoomForPendingFile(place, std::string(c.entry, 'e')).is(c.outcome));
-    }
+// The entry's name is kept in the registry's own slot; the directory's is any length.
+TEST(PendingFileRoom, AnEntryPastWhatASlotKeepsIsRefused) {
+    EXPECT_TRUE(RoomForPendingFile(std::string(32, 'e')).ok());
+    EXPECT_TRUE(RoomForPendingFile(std::string(33, 'e')).is(Outcome::NameTooLong));
 }
 
-// ... and then the run fails before it makes anything that an interrupt could not remove.
-TEST_F(PendingFiles, ANewFileTheRegistryCannotKeepIsNeverMade) {
+// A host that goes by names keeps a long path's new file as any other, and an interrupt
+// removes it.
+TEST_F(PendingFiles, ANewFileInADirectoryOfALongNameIsRemovedByAnInterrupt) {
     std::string directory = "/" + std::string(1100, 'd');
     FakeDirectory(directory);
-    FaultPlan plan;
-    UseHostCalls(&FailingHostCalls(FakeHostCalls(), plan));
-    std::optional<Failure> failure = CreateBulletins({directory + "/VANTLE.ANS"});
-    AbandonBulletins();
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->location.rfind("create " + directory + "/VANTLE.ANS: ", 0), 0u);
-    EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::CreateBeside), 0);
+    NewFile file = MakePending(".vantle-Ab3xY9", directory);
+    ASSERT_TRUE(IsThere(file));
+    ASSERT_TRUE(Interrupted());
     EXPECT_EQ(FakeEntries(directory), std::vector<std::string>{});
 }
 

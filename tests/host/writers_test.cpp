@@ -47,11 +47,20 @@ const WritersCase kCases[] = {
     {"another user, who may only add", {{To::User, kStranger, false}}, false, kOwner, true, false},
     // A user the host has no number for is never the owner, even of what no trusted user owns.
     {"an untrusted user", {{To::User, kAnotherUser, true}}, false, kAnotherUser, true, true},
-    {"a group of the owner, root and the run", {{To::Group, 10, true}}, false, kOwner, false, false},
+    {"a group of the owner, root and the run",
+     {{To::Group, 10, true}},
+     false,
+     kOwner,
+     false,
+     false},
     {"a group with another user in it", {{To::Group, 20, true}}, false, kOwner, true, true},
     {"a group with a member nobody knows", {{To::Group, 30, true}}, false, kOwner, true, true},
     {"the owner's own group, which holds nobody else, and then another user",
-     {{To::Group, 10, true}, {To::User, kStranger, false}}, false, kOwner, true, false},
+     {{To::Group, 10, true}, {To::User, kStranger, false}},
+     false,
+     kOwner,
+     true,
+     false},
     {"who else may write it cannot be told", {}, true, kOwner, true, false},
 };
 

@@ -100,7 +100,8 @@ const Account& ThisAccount() {
 // Another's grant of any of the rights that change the entry: every untrusted user counts
 // as one besides its owner, the system and the run.
 void AddGrant(std::vector<Grant>& writers, ACCESS_MASK mask) {
-    if (mask & kChanges) writers.push_back({Grant::To::User, kAnotherUser, (mask & kRemovals) != 0});
+    if (mask & kChanges)
+        writers.push_back({Grant::To::User, kAnotherUser, (mask & kRemovals) != 0});
 }
 
 }  // namespace
