@@ -91,7 +91,7 @@ TEST(Writers, AGroupAHostCannotListHoldsOthers) {
     UseHostCalls(&calls);
     FileIdentity entry;
     entry.owner = kOwner;
-    entry.writers = {{To::Group, 20, true}};
+    entry.writers = {{To::Group, 10, true}};
     EXPECT_TRUE(OthersMayAdd(entry));
     UseHostCalls(nullptr);
 }
