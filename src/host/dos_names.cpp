@@ -118,7 +118,7 @@ std::vector<std::string> DirectoriesOnTheWay(const std::string& directory) {
 
 std::string WithoutLongPrefix(const std::string& path) {
     const std::string_view drive = "\\\\?\\", share = "\\\\?\\UNC\\";
-    if (path.starts_with(share)) return "\\" + path.substr(share.size() - 1);
+    if (path.starts_with(share)) return std::string(1, '\\').append(path, share.size() - 1);
     if (path.starts_with(drive) && path.size() > 5 && path[5] == ':')
         return path.substr(drive.size());
     return path;
