@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "failing_host.h"
 #include "fake_host.h"
 #include "host/bulletin_file.h"
 #include "host/pending_files.h"
@@ -135,6 +136,21 @@ TEST_F(PendingFiles, EveryBulletinHasRoomForOneAndAnInterruptRemovesThemAll) {
 TEST(PendingFileRoom, AnEntryPastWhatASlotKeepsIsRefused) {
     EXPECT_TRUE(RoomForPendingFile(std::string(32, 'e')).ok());
     EXPECT_TRUE(RoomForPendingFile(std::string(33, 'e')).is(Outcome::NameTooLong));
+}
+
+// ... and a run fails before it makes anything that an interrupt could not remove.
+TEST_F(PendingFiles, ANewFileTheRegistryCannotKeepIsNeverMade) {
+    for (std::size_t at = 0; at < kMostBulletins; ++at)
+        MakePending(".vantle-" + std::string(6, static_cast<char>('A' + at)), "/other");
+    FaultPlan plan;
+    UseHostCalls(&FailingHostCalls(FakeHostCalls(), plan));
+    std::optional<Failure> failure = CreateBulletins({"/pages/VANTLE.ANS"});
+    AbandonBulletins();
+    UseHostCalls(&FakeHostCalls());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->location.rfind("create /pages/VANTLE.ANS: ", 0), 0u) << failure->location;
+    EXPECT_EQ(std::count(plan.calls.begin(), plan.calls.end(), Call::CreateBeside), 0);
+    EXPECT_EQ(FakeEntries("/pages"), std::vector<std::string>{});
 }
 
 // A host that goes by names keeps a long path's new file as any other, and an interrupt
